@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QSaveFile>
-#include <cmath>
 
 namespace JsonFile {
 
@@ -41,14 +40,13 @@ std::optional<qint64> integralValue(const QJsonValue& value) {
     if (!value.isDouble()) {
         return std::nullopt;
     }
-    const double number = value.toDouble();
-    // 2^63 is exactly representable; anything at or beyond it does not fit.
-    constexpr double limit = 9223372036854775808.0;
-    if (!std::isfinite(number) || std::trunc(number) != number || number >= limit ||
-        number < -limit) {
+    // toInteger keeps all 64 bits of a whole number (toDouble rounds past 2^53) and answers its
+    // default for fractions and out-of-range values: two different defaults tell those apart.
+    const qint64 number = value.toInteger(0);
+    if (number == 0 && value.toInteger(1) != 0) {
         return std::nullopt;
     }
-    return static_cast<qint64>(number);
+    return number;
 }
 
 } // namespace JsonFile

@@ -1,0 +1,301 @@
+#include "McpRunner.h"
+#include "TestHome.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A fake file system for resolution: each key names a candidate file that the row creates.
+// Keys ending in "!" are created without the executable bit.
+struct Layout {
+    explicit Layout(const TestHome& home) : root(home.filePath(u"candidates"_s)) {}
+
+    QString path(const QString& key) const {
+        static const QHash<QString, QString> paths{
+            {u"node1"_s, u"/opt/bin/node"_s},
+            {u"node2"_s, u"/usr/local/bin/node"_s},
+            {u"script1"_s, u"/opt/lib/node_modules/@tarnwick-lab/orlune-mcp/bin/orlune-mcp.js"_s},
+            {u"script2"_s,
+             u"/usr/local/lib/node_modules/@tarnwick-lab/orlune-mcp/bin/orlune-mcp.js"_s},
+            {u"cmd1"_s, u"/opt/bin/orlune-mcp"_s},
+            {u"cmd2"_s, u"/usr/local/bin/orlune-mcp"_s},
+            {u"npx1"_s, u"/opt/bin/npx"_s},
+            {u"npx2"_s, u"/usr/local/bin/npx"_s},
+        };
+        return root + paths.value(key);
+    }
+
+    void create(QString key) const {
+        const bool executable = !key.endsWith(u'!');
+        key.remove(u'!');
+        const QString file = path(key);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.close();
+        QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+        if (executable) {
+            permissions |= QFile::ExeOwner;
+        }
+        QVERIFY(QFile::setPermissions(file, permissions));
+    }
+
+    McpRunner::Candidates candidates(const QHash<QString, QString>& which) const {
+        return {
+            .node = {path(u"node1"_s), path(u"node2"_s)},
+            .packageRoots = {root + u"/opt/lib/node_modules"_s,
+                             root + u"/usr/local/lib/node_modules"_s},
+            .commands = {path(u"cmd1"_s), path(u"cmd2"_s)},
+            .npx = {path(u"npx1"_s), path(u"npx2"_s)},
+            .which = [which](const QString& name) -> std::optional<QString> {
+                if (which.contains(name)) {
+                    return which.value(name);
+                }
+                return std::nullopt;
+            },
+        };
+    }
+
+    QString root;
+};
+
+McpRunner::Invocation shell(const QString& script) {
+    return {u"/bin/sh"_s, {u"-c"_s, script}};
+}
+
+} // namespace
+
+class McpRunnerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QCoreApplication::setApplicationVersion(u"1.4.2"_s); }
+
+    void resolution_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("which");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("prefix");
+        const QStringList npxPrefix{u"-y"_s, u"@tarnwick-lab/orlune-mcp@1.4.2"_s};
+        QTest::newRow("node with the script under the second root")
+            << QStringList{u"node2"_s, u"script2"_s, u"cmd1"_s} << QStringList{} << u"node2"_s
+            << QStringList{u"script2"_s};
+        QTest::newRow("first root wins")
+            << QStringList{u"node1"_s, u"node2"_s, u"script1"_s, u"script2"_s} << QStringList{}
+            << u"node1"_s << QStringList{u"script1"_s};
+        QTest::newRow("the script need not be executable")
+            << QStringList{u"node1"_s, u"script1!"_s} << QStringList{} << u"node1"_s
+            << QStringList{u"script1"_s};
+        QTest::newRow("node without a script falls through")
+            << QStringList{u"node1"_s, u"cmd2"_s} << QStringList{} << u"cmd2"_s << QStringList{};
+        QTest::newRow("script without node falls through")
+            << QStringList{u"script1"_s, u"node1!"_s, u"cmd1"_s} << QStringList{} << u"cmd1"_s
+            << QStringList{};
+        QTest::newRow("non-executable command skipped")
+            << QStringList{u"cmd1!"_s, u"cmd2"_s} << QStringList{} << u"cmd2"_s << QStringList{};
+        QTest::newRow("which finds the command")
+            << QStringList{u"npx1"_s} << QStringList{u"orlune-mcp=/found/orlune-mcp"_s}
+            << u"/found/orlune-mcp"_s << QStringList{};
+        QTest::newRow("npx at a known path")
+            << QStringList{u"node1"_s, u"npx1"_s} << QStringList{u"npx=/found/npx"_s} << u"npx1"_s
+            << npxPrefix;
+        QTest::newRow("non-executable npx skipped")
+            << QStringList{u"npx1!"_s, u"npx2"_s} << QStringList{} << u"npx2"_s << npxPrefix;
+        QTest::newRow("npx through which")
+            << QStringList{u"npx1!"_s} << QStringList{u"npx=/found/npx"_s} << u"/found/npx"_s
+            << npxPrefix;
+        QTest::newRow("nothing found") << QStringList{u"cmd1!"_s, u"npx2!"_s} << QStringList{}
+                                       << u"/usr/bin/false"_s << QStringList{};
+    }
+
+    void resolution() {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, which);
+        QFETCH(QString, program);
+        QFETCH(QStringList, prefix);
+        TestHome home;
+        const Layout layout(home);
+        for (const QString& key : files) {
+            layout.create(key);
+        }
+        QHash<QString, QString> found;
+        for (const QString& entry : which) {
+            found.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+        }
+        auto resolvedPath = [&](const QString& key) {
+            return key.startsWith(u'/') || key.startsWith(u'@') || key == u"-y" ? key
+                                                                                : layout.path(key);
+        };
+        QStringList expectedPrefix;
+        for (const QString& key : prefix) {
+            expectedPrefix << resolvedPath(key);
+        }
+        const McpRunner::Invocation invocation = McpRunner::resolve(layout.candidates(found));
+        QCOMPARE(invocation.program, resolvedPath(program));
+        QCOMPARE(invocation.prefix, expectedPrefix);
+    }
+
+    void npxPinsLatestWithoutAVersion() {
+        TestHome home;
+        const Layout layout(home);
+        layout.create(u"npx2"_s);
+        QCoreApplication::setApplicationVersion(QString());
+        QCOMPARE(McpRunner::packageVersion(), u"latest"_s);
+        QCOMPARE(McpRunner::resolve(layout.candidates({})).prefix.value(1),
+                 u"@tarnwick-lab/orlune-mcp@latest"_s);
+    }
+
+    void nothingFoundFails() {
+        TestHome home;
+        const RunResult result =
+            McpRunner::run({u"daemon"_s, u"kick"_s}, Layout(home).candidates({}));
+        QVERIFY(!result.ok);
+        QCOMPARE(result.stdoutText, QString());
+        QCOMPARE(result.stderrText, QString());
+        QCOMPARE(McpRunner::formatOutput(result), u"Command failed."_s);
+    }
+
+    void childPath_data() {
+        QTest::addColumn<QString>("inherited");
+        QTest::addColumn<QString>("expected");
+        const QString folders = u"/opt/homebrew/bin:/usr/local/bin:/usr/bin:/bin"_s;
+        QTest::newRow("inherited") << u"/usr/bin:/bin"_s << folders + u":/usr/bin:/bin"_s;
+        QTest::newRow("none") << QString() << folders;
+        QTest::newRow("empty adds no working folder") << u""_s << folders;
+    }
+
+    void childPath() {
+        QFETCH(QString, inherited);
+        QFETCH(QString, expected);
+        QProcessEnvironment parent;
+        parent.insert(u"KEEP"_s, u"me"_s);
+        if (!inherited.isNull()) {
+            parent.insert(u"PATH"_s, inherited);
+        }
+        const QProcessEnvironment child = McpRunner::childEnvironment(parent);
+        QCOMPARE(child.value(u"PATH"_s), expected);
+        QCOMPARE(child.value(u"KEEP"_s), u"me"_s);
+    }
+
+    void formatOutput_data() {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("both") << false << u"done\n"_s << u"warning: slow\n"_s
+                              << u"done\n\nwarning: slow"_s;
+        QTest::newRow("only output")
+            << true << u"  synced 4 chats\n"_s << QString() << u"synced 4 chats"_s;
+        QTest::newRow("only error") << false << QString() << u"\tboom\n"_s << u"boom"_s;
+        QTest::newRow("nothing, ok") << true << QString() << QString() << u"(no output)"_s;
+        QTest::newRow("nothing, failed") << false << QString() << QString() << u"Command failed."_s;
+        QTest::newRow("white space counts as output") << true << u" \n "_s << u"x"_s << u"\n\nx"_s;
+        QTest::newRow("inner lines kept") << true << u"a\n\n b\n"_s << QString() << u"a\n\n b"_s;
+    }
+
+    void formatOutput() {
+        QFETCH(bool, ok);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QFETCH(QString, expected);
+        QCOMPARE(McpRunner::formatOutput({.ok = ok, .stdoutText = out, .stderrText = err}),
+                 expected);
+    }
+
+    void runCollectsOutputAndStatus_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("success") << u"echo hello; echo oops >&2"_s << true << u"hello\n"_s
+                                 << u"oops\n"_s;
+        QTest::newRow("exit status")
+            << u"echo partial; exit 3"_s << false << u"partial\n"_s << QString();
+        QTest::newRow("killed") << u"kill -9 $$"_s << false << QString() << QString();
+        QTest::newRow("invalid utf-8 is dropped")
+            << u"printf 'a\\377b'; printf 'fine' >&2"_s << true << QString() << u"fine"_s;
+        QTest::newRow("utf-8 kept")
+            << u"printf 'caf\\303\\251 \\342\\200\\246'"_s << true << u"café …"_s << QString();
+        QTest::newRow("child path")
+            << u"printf %s \"$PATH\" | cut -d: -f1-4"_s << true
+            << u"/opt/homebrew/bin:/usr/local/bin:/usr/bin:/bin\n"_s << QString();
+    }
+
+    void runCollectsOutputAndStatus() {
+        QFETCH(QString, script);
+        QFETCH(bool, ok);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const RunResult result = McpRunner::runProgram(shell(script), {});
+        QCOMPARE(result.ok, ok);
+        QCOMPARE(result.stdoutText, out);
+        QCOMPARE(result.stderrText, err);
+    }
+
+    void argumentsAreNotInterpretedByAShell() {
+        const QString tricky = u"$(touch pwned); `id` & | > ; *"_s;
+        const RunResult result =
+            McpRunner::runProgram({u"/usr/bin/printf"_s, {u"%s|%s"_s}}, {tricky, u"two words"_s});
+        QVERIFY(result.ok);
+        QCOMPARE(result.stdoutText, tricky + u"|two words"_s);
+    }
+
+    void programThatCannotStart() {
+        const RunResult result =
+            McpRunner::runProgram({u"/nonexistent/orlune-mcp"_s, {}}, {u"daemon"_s, u"kick"_s});
+        QVERIFY(!result.ok);
+        QCOMPARE(result.stdoutText, QString());
+        QVERIFY(!result.stderrText.isEmpty());
+        QCOMPARE(McpRunner::formatOutput(result), result.stderrText.trimmed());
+    }
+
+    // Many megabytes on both pipes at once: a reader that drains only one would deadlock.
+    void floodOnBothPipesCompletes() {
+        const RunResult result =
+            McpRunner::runProgram(shell(u"head -c 8000000 /dev/zero | tr '\\0' e >&2 & "
+                                        u"head -c 12000000 /dev/zero | tr '\\0' o; wait"_s),
+                                  {});
+        QVERIFY(result.ok);
+        QCOMPARE(result.stdoutText.size(), 12000000);
+        QCOMPARE(result.stderrText.size(), 8000000);
+        QCOMPARE(result.stdoutText.count(u'o'), 12000000);
+    }
+
+    void runsOverlapOnPoolThreads() {
+        QThreadPool& pool = BackgroundJobs::pool();
+        QVERIFY(&pool != QThreadPool::globalInstance());
+        constexpr int jobs = 6;
+        QList<RunResult> results(jobs);
+        for (int i = 0; i < jobs; ++i) {
+            pool.start([&results, i] {
+                results[i] = McpRunner::runProgram(shell(u"sleep 0.2; echo job %1"_s.arg(i)), {});
+            });
+        }
+        QVERIFY(pool.waitForDone(30000));
+        for (int i = 0; i < jobs; ++i) {
+            QVERIFY(results[i].ok);
+            QCOMPARE(results[i].stdoutText, u"job %1\n"_s.arg(i));
+        }
+    }
+
+    void whichLooksAlongThePath() {
+        TestHome home;
+        home.write(u"bin/orlune-probe-tool"_s, "#!/bin/sh\n");
+        QFile::setPermissions(home.filePath(u"bin/orlune-probe-tool"_s),
+                              QFile::ReadOwner | QFile::ExeOwner);
+        const QByteArray previous = qgetenv("PATH");
+        qputenv("PATH", home.filePath(u"bin"_s).toUtf8() + ':' + previous);
+        const std::optional<QString> found = McpRunner::whichExecutable(u"orlune-probe-tool"_s);
+        const std::optional<QString> missing = McpRunner::whichExecutable(u"orlune-no-such-tool"_s);
+        qputenv("PATH", previous);
+        QCOMPARE(found, home.filePath(u"bin/orlune-probe-tool"_s));
+        QVERIFY(!missing);
+    }
+};
+
+QTEST_GUILESS_MAIN(McpRunnerTest)
+#include "tst_mcprunner.moc"
