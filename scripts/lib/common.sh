@@ -8,6 +8,9 @@ PACKAGES=(
     cmake ninja-build clang-14 libclang-rt-14-dev
     qt6-base-dev libsqlite3-dev
     nodejs
+    qt6-httpserver-dev qt6-websockets-dev
+    libsecret-1-dev gnome-keyring dbus-daemon dbus-bin libsecret-tools
+    python3 python3-dbusmock
 )
 
 ensure_packages() {

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
-#include <QThreadPool>
 
 namespace McpRunner {
 
@@ -136,13 +135,3 @@ QProcessEnvironment childEnvironment(const QProcessEnvironment& parent) {
 }
 
 } // namespace McpRunner
-
-namespace BackgroundJobs {
-
-QThreadPool& pool() {
-    // Never destroyed: quitting must not wait for a command that is still running.
-    static QThreadPool* const jobs = new QThreadPool;
-    return *jobs;
-}
-
-} // namespace BackgroundJobs

@@ -7,8 +7,6 @@
 #include <functional>
 #include <optional>
 
-class QThreadPool;
-
 // Finds and runs the companion command line `orlune-mcp`.
 namespace McpRunner {
 
@@ -55,8 +53,3 @@ std::optional<QString> whichExecutable(const QString& name);
 QProcessEnvironment childEnvironment(const QProcessEnvironment& parent);
 
 } // namespace McpRunner
-
-// The app's own pool for blocking jobs, so they never starve the global pool Qt uses internally.
-namespace BackgroundJobs {
-QThreadPool& pool();
-} // namespace BackgroundJobs

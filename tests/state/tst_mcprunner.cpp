@@ -1,3 +1,4 @@
+#include "BackgroundJobs.h"
 #include "McpRunner.h"
 #include "TestHome.h"
 

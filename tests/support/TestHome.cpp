@@ -16,6 +16,7 @@ TestHome::TestHome() : previousHomeEnv_(qgetenv("HOME")), previousHome_(AppState
 TestHome::~TestHome() {
     AppState::overrideHome(previousHome_);
     qputenv("HOME", previousHomeEnv_);
+    qputenv("XDG_CONFIG_HOME", previousConfigEnv_);
 }
 
 void TestHome::write(const QString& relative, const QByteArray& bytes) const {

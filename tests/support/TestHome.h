@@ -4,8 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A fresh home folder for one test case: HOME and the app's idea of home point into it while
-// the object lives, and both are restored afterwards.
+// A fresh home folder for one test case: HOME, the config folder (where settings live) and the
+// app's idea of home point into it while the object lives, and all are restored afterwards.
 class TestHome {
 public:
     TestHome();
@@ -24,5 +24,6 @@ public:
 private:
     QTemporaryDir dir_;
     QByteArray previousHomeEnv_;
+    QByteArray previousConfigEnv_;
     QString previousHome_;
 };
