@@ -1,0 +1,149 @@
+#include "OrluneAuthClient.h"
+
+#include "ServiceHttp.h"
+#include "ServiceOrigin.h"
+
+#include <QJsonDocument>
+#include <QNetworkReply>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+using OrluneAuthClient::ClientError;
+using OrluneAuthClient::ObjectResult;
+using OrluneAuthClient::SessionResult;
+
+ObjectResult classify(QNetworkReply* reply) {
+    if (const std::optional<QString> failure = ServiceHttp::transportError(reply)) {
+        return ObjectResult::failure({*failure});
+    }
+    const std::optional<int> status = ServiceHttp::status(reply);
+    if (!status) {
+        return ObjectResult::failure({u"network error"_s});
+    }
+    const QByteArray contentType = reply->rawHeader("Content-Type");
+    const QByteArray body = reply->readAll();
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (!contentType.contains("application/json") || body.isEmpty() || !document.isObject()) {
+        return ObjectResult::failure(
+            {u"could not reach orlune \u2014 check your connection and try again"_s});
+    }
+    const QJsonObject object = document.object();
+    if (*status >= 200 && *status <= 299) {
+        return ObjectResult::success(object);
+    }
+    const QJsonValue error = object.value("error"_L1);
+    return ObjectResult::failure({error.isString() ? error.toString() : u"request failed"_s});
+}
+
+std::optional<QString> stringMember(const QJsonObject& object, QLatin1StringView key) {
+    const QJsonValue value = object.value(key);
+    return value.isString() ? std::optional(value.toString()) : std::nullopt;
+}
+
+// The service's "error" text, or the fallback when the answer carries none.
+ClientError answerError(const QJsonObject& object, const QString& fallback) {
+    return {stringMember(object, "error"_L1).value_or(fallback)};
+}
+
+// The answer's token when it is a non-empty string.
+std::optional<QString> token(const QJsonObject& object) {
+    const std::optional<QString> value = stringMember(object, "token"_L1);
+    return value && !value->isEmpty() ? value : std::nullopt;
+}
+
+} // namespace
+
+namespace OrluneAuthClient {
+
+QUrl baseURL() {
+    return ServiceOrigin::url();
+}
+
+void post(const QString& path, const QJsonObject& body, ObjectCompletion completion) {
+    QUrl url = baseURL();
+    QString joined = url.path();
+    if (!joined.endsWith(u'/') && !path.startsWith(u'/')) {
+        joined += u'/';
+    } else if (joined.endsWith(u'/') && path.startsWith(u'/')) {
+        joined.chop(1);
+    }
+    url.setPath(joined + path);
+    ServiceHttp::send(
+        {
+            .url = url,
+            .method = "POST",
+            .timeout = 30s,
+            .bearerToken = {},
+            .body = QJsonDocument(body).toJson(QJsonDocument::Compact),
+        },
+        [completion = std::move(completion)](QNetworkReply* reply) {
+            completion(classify(reply));
+        });
+}
+
+void requestCode(const QString& email, CodeCompletion completion) {
+    const QJsonObject body{{"email"_L1, email}, {"product"_L1, "orlune"_L1}};
+    post(u"/api/auth/request-code"_s, body,
+         [completion = std::move(completion)](const ObjectResult& result) {
+             if (!result.ok()) {
+                 completion(result.error());
+             } else if (result.value().value("ok"_L1) == QJsonValue(true)) {
+                 completion(std::nullopt);
+             } else {
+                 completion(answerError(result.value(), u"could not send code"_s));
+             }
+         });
+}
+
+void verifyCode(const QString& email, const QString& code, SessionCompletion completion) {
+    const QJsonObject body{{"email"_L1, email}, {"code"_L1, code}};
+    post(u"/api/auth/verify-code"_s, body,
+         [email, completion = std::move(completion)](const ObjectResult& result) {
+             if (!result.ok()) {
+                 completion(SessionResult::failure(result.error()));
+                 return;
+             }
+             const QJsonObject& answer = result.value();
+             const std::optional<QString> issued = token(answer);
+             if (!issued) {
+                 completion(SessionResult::failure(answerError(answer, u"invalid code"_s)));
+                 return;
+             }
+             const QJsonValue access = answer.value("has_app_access"_L1);
+             completion(SessionResult::success({
+                 .token = *issued,
+                 .email = email,
+                 .username = stringMember(answer, "username"_L1).value_or(email),
+                 .hasAppAccess = access.isBool() && access.toBool(),
+             }));
+         });
+}
+
+void signInWithApple(const QString& identityToken, SessionCompletion completion) {
+    const QJsonObject body{{"identityToken"_L1, identityToken}};
+    post(u"/api/auth/apple"_s, body,
+         [completion = std::move(completion)](const ObjectResult& result) {
+             if (!result.ok()) {
+                 completion(SessionResult::failure(result.error()));
+                 return;
+             }
+             const QJsonObject& answer = result.value();
+             const std::optional<QString> issued = token(answer);
+             if (!issued) {
+                 completion(SessionResult::failure(answerError(answer, u"apple sign-in failed"_s)));
+                 return;
+             }
+             // An Apple sign-in never lands on the waitlist, whatever "has_app_access" says.
+             completion(SessionResult::success({
+                 .token = *issued,
+                 .email = stringMember(answer, "email"_L1).value_or(QString()),
+                 .username = stringMember(answer, "username"_L1).value_or(QString()),
+                 .hasAppAccess = true,
+             }));
+         });
+}
+
+} // namespace OrluneAuthClient

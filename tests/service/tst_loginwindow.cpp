@@ -1,0 +1,492 @@
+#include "JwtFixture.h"
+#include "LoginWindowController.h"
+#include "MemorySecretStore.h"
+#include "OrluneAuthStore.h"
+#include "ServiceOrigin.h"
+#include "TestHome.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using OrluneAuthClient::ClientError;
+using OrluneAuthClient::SessionResult;
+
+namespace {
+
+const QString emailSubtitle = u"orlune for mac \u2014 sign in to continue"_s;
+const QString codeSubtitle = u"Check your inbox for a six-digit code"_s;
+
+// Stands in for the sign-in client: records each call and keeps its completion, so a test
+// decides when and how the "service" answers.
+struct ScriptedClient {
+    QStringList calls;
+    OrluneAuthClient::CodeCompletion codeCompletion;
+    OrluneAuthClient::SessionCompletion sessionCompletion;
+
+    LoginWindowController::Client client() {
+        return {
+            .requestCode =
+                [this](const QString& email, OrluneAuthClient::CodeCompletion completion) {
+                    calls.append(u"requestCode "_s + email);
+                    codeCompletion = std::move(completion);
+                },
+            .verifyCode =
+                [this](const QString& email, const QString& code,
+                       OrluneAuthClient::SessionCompletion completion) {
+                    calls.append(u"verifyCode "_s + email + u' ' + code);
+                    sessionCompletion = std::move(completion);
+                },
+            .signInWithApple =
+                [this](const QString& identityToken,
+                       OrluneAuthClient::SessionCompletion completion) {
+                    calls.append(u"signInWithApple "_s + identityToken);
+                    sessionCompletion = std::move(completion);
+                },
+        };
+    }
+
+    void answerCode(const std::optional<ClientError>& error = std::nullopt) {
+        std::exchange(codeCompletion, nullptr)(error);
+    }
+    void answerSession(const SessionResult& result) {
+        std::exchange(sessionCompletion, nullptr)(result);
+    }
+};
+
+struct FakeApple final : AppleSignInProvider {
+    bool available = true;
+    QList<QWidget*> anchors;
+    std::function<void(AppleAuthorization)> completion;
+
+    bool isAvailable() const override { return available; }
+    void authorize(QWidget* anchor, std::function<void(AppleAuthorization)> done) override {
+        anchors.append(anchor);
+        completion = std::move(done);
+    }
+    void finish(AppleAuthorization authorization) {
+        std::exchange(completion, nullptr)(std::move(authorization));
+    }
+};
+
+OrluneSession session(bool hasAppAccess) {
+    return {.token = JwtFixture::expiringIn(3600),
+            .email = u"juno@example.net"_s,
+            .username = u"juno"_s,
+            .hasAppAccess = hasAppAccess};
+}
+
+} // namespace
+
+class LoginWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::optional<TestHome> home_;
+    std::optional<MemorySecretStore> store_;
+    ScriptedClient script_;
+    FakeApple* apple_ = nullptr;
+    std::unique_ptr<LoginWindowController> controller_;
+    int successes_ = 0;
+
+    template <typename T> T* child(const char* name) const {
+        T* widget = controller_->window()->findChild<T*>(QLatin1StringView(name));
+        if (widget == nullptr) {
+            qFatal("no widget named %s", name);
+        }
+        return widget;
+    }
+    QLineEdit* emailField() const { return child<QLineEdit>("emailField"); }
+    QLineEdit* codeField() const { return child<QLineEdit>("codeField"); }
+    QPushButton* primaryButton() const { return child<QPushButton>("primaryButton"); }
+    QPushButton* appleButton() const { return child<QPushButton>("appleButton"); }
+    QPushButton* backButton() const { return child<QPushButton>("backButton"); }
+    QLabel* subtitle() const { return child<QLabel>("subtitleLabel"); }
+    QLabel* error() const { return child<QLabel>("errorLabel"); }
+    QLabel* waitlist() const { return child<QLabel>("waitlistLabel"); }
+    QWidget* divider() const { return child<QWidget>("divider"); }
+
+    // Which of the step-dependent elements are shown, as one comparable string.
+    QString shown() const {
+        QStringList names;
+        for (QWidget* widget :
+             {static_cast<QWidget*>(appleButton()), divider(), static_cast<QWidget*>(emailField()),
+              static_cast<QWidget*>(codeField()), static_cast<QWidget*>(primaryButton()),
+              static_cast<QWidget*>(backButton()), static_cast<QWidget*>(waitlist())}) {
+            if (!widget->isHidden()) {
+                names.append(widget->objectName());
+            }
+        }
+        return names.join(u' ');
+    }
+
+    QString enabled() const {
+        QStringList names;
+        for (QWidget* widget :
+             {static_cast<QWidget*>(appleButton()), static_cast<QWidget*>(emailField()),
+              static_cast<QWidget*>(codeField()), static_cast<QWidget*>(primaryButton()),
+              static_cast<QWidget*>(backButton())}) {
+            if (widget->isEnabled()) {
+                names.append(widget->objectName());
+            }
+        }
+        return names.join(u' ');
+    }
+
+    void present() {
+        controller_->present([this] { ++successes_; });
+    }
+
+    void typeEmailAndSend(const QString& text) {
+        emailField()->clear();
+        QTest::keyClicks(emailField(), text);
+        QTest::mouseClick(primaryButton(), Qt::LeftButton);
+    }
+
+    // Walks to the code step for juno@example.net.
+    void reachCodeStep() {
+        typeEmailAndSend(u"juno@example.net"_s);
+        QCOMPARE(script_.calls.size(), 1);
+        script_.answerCode();
+        QCOMPARE(controller_->step(), LoginWindowController::Step::Code);
+        script_.calls.clear();
+    }
+
+    void enterCode(const QString& code) {
+        codeField()->setText(code);
+        QTest::mouseClick(primaryButton(), Qt::LeftButton);
+    }
+
+private slots:
+    void init() {
+        home_.emplace();
+        store_.emplace();
+        OrluneAuthStore::setBackend(&*store_);
+        ServiceOrigin::set(QUrl(u"https://orlune.example"_s));
+        script_ = {};
+        successes_ = 0;
+        auto apple = std::make_unique<FakeApple>();
+        apple_ = apple.get();
+        controller_ = std::make_unique<LoginWindowController>(script_.client(), std::move(apple));
+        present();
+    }
+
+    void cleanup() {
+        controller_.reset();
+        OrluneAuthStore::setBackend(nullptr);
+        store_.reset();
+        home_.reset();
+    }
+
+    void window() {
+        QWidget* window = controller_->window();
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->size(), QSize(400, 460));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QCOMPARE(window->windowTitle(), u"Orlune"_s);
+        QCOMPARE(child<QLabel>("titleLabel")->text(), u"orlune"_s);
+        QCOMPARE(subtitle()->text(), emailSubtitle);
+        QCOMPARE(shown(), u"appleButton divider emailField primaryButton"_s);
+        QCOMPARE(primaryButton()->text(), u"Send code"_s);
+        QCOMPARE(appleButton()->text(), u"Continue with Apple"_s);
+        QCOMPARE(backButton()->text(), u"Use a different email"_s);
+        QCOMPARE(codeField()->placeholderText(), u"000000"_s);
+        QVERIFY(emailField()->placeholderText().contains(u'@'));
+        QVERIFY(error()->text().isEmpty());
+        QCOMPARE(emailField()->accessibleName(), u"Email address"_s);
+        QCOMPARE(codeField()->accessibleName(), u"Six-digit code"_s);
+        // The fields and main buttons are as wide as the column; the column keeps 28 px margins.
+        QCOMPARE(emailField()->width(), 344);
+        QCOMPARE(primaryButton()->width(), 344);
+        QCOMPARE(appleButton()->width(), 344);
+        QCOMPARE(emailField()->x(), 28);
+    }
+
+    // Without Sign in with Apple (as on Linux) neither the button nor the "OR" appear.
+    void withoutApple() {
+        controller_ = std::make_unique<LoginWindowController>(
+            script_.client(), AppleSignInProvider::platformDefault());
+        present();
+        QCOMPARE(shown(), u"emailField primaryButton"_s);
+        reachCodeStep();
+        QCOMPARE(shown(), u"codeField primaryButton backButton"_s);
+    }
+
+    void email_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent"); // empty: refused locally
+        QTest::newRow("plain") << u"juno@example.net"_s << u"juno@example.net"_s;
+        QTest::newRow("spaces and capitals")
+            << u"   Juno.W@Example.NET  "_s << u"juno.w@example.net"_s;
+        QTest::newRow("dot only before the at") << u"juno.w@example"_s << u"juno.w@example"_s;
+        QTest::newRow("no dot") << u"juno@examplenet"_s << QString();
+        QTest::newRow("no at") << u"juno.example.net"_s << QString();
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("only spaces") << u"    "_s << QString();
+    }
+
+    void email() {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        typeEmailAndSend(typed);
+        if (sent.isEmpty()) {
+            QCOMPARE(error()->text(), u"Enter a valid email"_s);
+            QVERIFY(script_.calls.isEmpty());
+            QCOMPARE(enabled(), u"appleButton emailField codeField primaryButton backButton"_s);
+            return;
+        }
+        QCOMPARE(script_.calls, QStringList{u"requestCode "_s + sent});
+        QCOMPARE(error()->text(), QString());
+        // The normalised address is the one the code is verified against.
+        script_.answerCode();
+        script_.calls.clear();
+        enterCode(u"123456"_s);
+        QCOMPARE(script_.calls, QStringList{u"verifyCode "_s + sent + u" 123456"_s});
+    }
+
+    void sendingCode() {
+        emailField()->setText(u"juno@example.net"_s);
+        QTest::keyClick(emailField(), Qt::Key_Return);
+        QCOMPARE(script_.calls.size(), 1);
+        QCOMPARE(primaryButton()->text(), u"Sending\u2026"_s);
+        QCOMPARE(enabled(), u"backButton"_s);
+
+        script_.answerCode(ClientError{u"could not send code"_s});
+        QCOMPARE(error()->text(), u"could not send code"_s);
+        QCOMPARE(controller_->step(), LoginWindowController::Step::Email);
+        QCOMPARE(primaryButton()->text(), u"Send code"_s);
+        QCOMPARE(enabled(), u"appleButton emailField codeField primaryButton backButton"_s);
+
+        // The next press clears the old message before it tries again.
+        QTest::mouseClick(primaryButton(), Qt::LeftButton);
+        QCOMPARE(error()->text(), QString());
+        script_.answerCode();
+        QCOMPARE(controller_->step(), LoginWindowController::Step::Code);
+        QCOMPARE(subtitle()->text(), codeSubtitle);
+        QCOMPARE(shown(), u"divider codeField primaryButton backButton"_s);
+        QCOMPARE(primaryButton()->text(), u"Verify"_s);
+        QCOMPARE(controller_->window()->focusWidget(), codeField());
+    }
+
+    void code_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent"); // empty: refused locally
+        QTest::newRow("six digits") << u"042917"_s << u"042917"_s;
+        QTest::newRow("surrounding spaces") << u"  042917 "_s << u"042917"_s;
+        QTest::newRow("full-width digits") << u"\uff10\uff14\uff12\uff19\uff11\uff17"_s
+                                           << u"\uff10\uff14\uff12\uff19\uff11\uff17"_s;
+        QTest::newRow("arabic-indic digits") << u"\u0660\u0664\u0662\u0669\u0661\u0667"_s
+                                             << u"\u0660\u0664\u0662\u0669\u0661\u0667"_s;
+        QTest::newRow("digits outside the basic plane")
+            << u"\U0001D7CE\U0001D7CF\U0001D7D0\U0001D7D1\U0001D7D2\U0001D7D3"_s
+            << u"\U0001D7CE\U0001D7CF\U0001D7D0\U0001D7D1\U0001D7D2\U0001D7D3"_s;
+        QTest::newRow("five digits") << u"04291"_s << QString();
+        QTest::newRow("seven digits") << u"0429170"_s << QString();
+        QTest::newRow("a letter") << u"04291a"_s << QString();
+        QTest::newRow("inner space") << u"042 917"_s << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void code() {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        reachCodeStep();
+        enterCode(typed);
+        if (sent.isEmpty()) {
+            QCOMPARE(error()->text(), u"Enter the 6-digit code"_s);
+            QVERIFY(script_.calls.isEmpty());
+            QCOMPARE(controller_->step(), LoginWindowController::Step::Code);
+            return;
+        }
+        QCOMPARE(script_.calls, QStringList{u"verifyCode juno@example.net "_s + sent});
+    }
+
+    void verifying() {
+        reachCodeStep();
+        enterCode(u"123456"_s);
+        QCOMPARE(primaryButton()->text(), u"Verifying\u2026"_s);
+        QCOMPARE(enabled(), u"backButton"_s);
+        script_.answerSession(SessionResult::failure({u"invalid code"_s}));
+        QCOMPARE(error()->text(), u"invalid code"_s);
+        QCOMPARE(controller_->step(), LoginWindowController::Step::Code);
+        QCOMPARE(primaryButton()->text(), u"Verify"_s);
+        QCOMPARE(store_->itemCount(), 0);
+        QCOMPARE(successes_, 0);
+    }
+
+    void signedIn() {
+        reachCodeStep();
+        enterCode(u"123456"_s);
+        const OrluneSession answer = session(true);
+        script_.answerSession(SessionResult::success(answer));
+        QVERIFY(!controller_->window()->isVisible());
+        QCOMPARE(successes_, 1);
+        QCOMPARE(OrluneAuthStore::loadToken(), answer.token);
+        QCOMPARE(store_->read(OrluneAuthStore::service, OrluneAuthStore::emailAccount),
+                 answer.email);
+        QCOMPARE(store_->read(OrluneAuthStore::service, OrluneAuthStore::usernameAccount),
+                 answer.username);
+
+        // The callback belonged to that presentation: a later sign-in without a new present()
+        // does not call it again.
+        controller_->window()->show();
+        QTest::mouseClick(backButton(), Qt::LeftButton);
+        script_.calls.clear();
+        reachCodeStep();
+        enterCode(u"123456"_s);
+        script_.answerSession(SessionResult::success(answer));
+        QCOMPARE(successes_, 1);
+    }
+
+    void waitlisted() {
+        reachCodeStep();
+        enterCode(u"123456"_s);
+        script_.answerSession(SessionResult::success(session(false)));
+        QCOMPARE(controller_->step(), LoginWindowController::Step::Waitlist);
+        QCOMPARE(subtitle()->text(), u"invite-only beta"_s);
+        QCOMPARE(shown(), u"divider waitlistLabel"_s);
+        QCOMPARE(waitlist()->text(),
+                 u"You are signed in, but Orlune is invite-only right now. Join the waitlist at "
+                 u"orlune.example or return with an invite code."_s);
+        QVERIFY(controller_->window()->isVisible());
+        QCOMPARE(successes_, 0);
+        QVERIFY(OrluneAuthStore::isAuthenticated());
+
+        // A new presentation starts over.
+        emailField()->setText(u"stale@example.net"_s);
+        present();
+        QCOMPARE(controller_->step(), LoginWindowController::Step::Email);
+        QCOMPARE(subtitle()->text(), emailSubtitle);
+        QCOMPARE(shown(), u"appleButton divider emailField primaryButton"_s);
+        QVERIFY(emailField()->text().isEmpty());
+        QVERIFY(codeField()->text().isEmpty());
+        QVERIFY(error()->text().isEmpty());
+    }
+
+    void back() {
+        reachCodeStep();
+        enterCode(u"12"_s);
+        QVERIFY(!error()->text().isEmpty());
+        QTest::mouseClick(backButton(), Qt::LeftButton);
+        QCOMPARE(controller_->step(), LoginWindowController::Step::Email);
+        QVERIFY(error()->text().isEmpty());
+        QCOMPARE(shown(), u"appleButton divider emailField primaryButton"_s);
+        QCOMPARE(emailField()->text(), u"juno@example.net"_s);
+    }
+
+    // The back button stays usable during a verification, and its result still counts.
+    void resultArrivesAfterGoingBack_data() {
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("success") << true;
+        QTest::newRow("failure") << false;
+    }
+
+    void resultArrivesAfterGoingBack() {
+        QFETCH(bool, succeeds);
+        reachCodeStep();
+        enterCode(u"123456"_s);
+        QVERIFY(backButton()->isEnabled());
+        QTest::mouseClick(backButton(), Qt::LeftButton);
+        QCOMPARE(controller_->step(), LoginWindowController::Step::Email);
+        if (succeeds) {
+            script_.answerSession(SessionResult::success(session(true)));
+            QCOMPARE(successes_, 1);
+            QVERIFY(OrluneAuthStore::isAuthenticated());
+            QVERIFY(!controller_->window()->isVisible());
+        } else {
+            script_.answerSession(SessionResult::failure({u"code expired"_s}));
+            QCOMPARE(error()->text(), u"code expired"_s);
+            QCOMPARE(controller_->step(), LoginWindowController::Step::Email);
+            QCOMPARE(enabled(), u"appleButton emailField codeField primaryButton backButton"_s);
+        }
+    }
+
+    void closingOnlyHides() {
+        QWidget* window = controller_->window();
+        QVERIFY(window->close());
+        QVERIFY(!window->isVisible());
+        present();
+        QCOMPARE(controller_->window(), window);
+        QVERIFY(window->isVisible());
+    }
+
+    // A completion that arrives after the controller is gone must not touch it.
+    void completionAfterTheControllerIsGone() {
+        reachCodeStep();
+        enterCode(u"123456"_s);
+        controller_.reset();
+        script_.answerSession(SessionResult::success(session(true)));
+        QCOMPARE(successes_, 0);
+        QCOMPARE(store_->itemCount(), 0);
+    }
+
+    void apple_data() {
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QByteArray>("identityToken"); // null: the credential carried none
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("sends");
+
+        const int credential = int(AppleAuthorization::Outcome::Credential);
+        QTest::newRow("cancelled")
+            << int(AppleAuthorization::Outcome::Cancelled) << QByteArray() << QString() << false;
+        QTest::newRow("failed") << int(AppleAuthorization::Outcome::Failed) << QByteArray()
+                                << u"Apple sign-in failed \u2014 try email instead"_s << false;
+        QTest::newRow("no identity token")
+            << credential << QByteArray() << u"Apple sign-in failed"_s << false;
+        QTest::newRow("identity token not utf-8")
+            << credential << QByteArray("eyJ\xff\xfe") << u"Apple sign-in failed"_s << false;
+        QTest::newRow("identity token")
+            << credential << QByteArray("eyJhbGciOi.eyJzdWIi.c2ln") << QString() << true;
+        QTest::newRow("identity token in utf-8")
+            << credential << QByteArray("eyJ.caf\xc3\xa9.c2ln") << QString() << true;
+    }
+
+    void apple() {
+        QFETCH(int, outcome);
+        QFETCH(QByteArray, identityToken);
+        QFETCH(QString, message);
+        QFETCH(bool, sends);
+
+        typeEmailAndSend(u"no-at-sign"_s);
+        QVERIFY(!error()->text().isEmpty());
+        QTest::mouseClick(appleButton(), Qt::LeftButton);
+        QCOMPARE(apple_->anchors, QList<QWidget*>{controller_->window()});
+        // The system sheet is up, but nothing is disabled for it.
+        QVERIFY(error()->text().isEmpty());
+        QCOMPARE(enabled(), u"appleButton emailField codeField primaryButton backButton"_s);
+
+        AppleAuthorization authorization{AppleAuthorization::Outcome(outcome), std::nullopt};
+        if (!identityToken.isNull()) {
+            authorization.identityToken = identityToken;
+        }
+        apple_->finish(authorization);
+        QCOMPARE(error()->text(), message);
+        QCOMPARE(controller_->step(), LoginWindowController::Step::Email);
+        if (!sends) {
+            QVERIFY(script_.calls.isEmpty());
+            QCOMPARE(enabled(), u"appleButton emailField codeField primaryButton backButton"_s);
+            return;
+        }
+        QCOMPARE(script_.calls,
+                 QStringList{u"signInWithApple "_s + QString::fromUtf8(identityToken)});
+        QCOMPARE(enabled(), u"backButton"_s);
+        QCOMPARE(primaryButton()->text(), u"Sending\u2026"_s);
+
+        script_.answerSession(SessionResult::failure({u"apple sign-in failed"_s}));
+        QCOMPARE(error()->text(), u"apple sign-in failed"_s);
+        QCOMPARE(enabled(), u"appleButton emailField codeField primaryButton backButton"_s);
+
+        QTest::mouseClick(appleButton(), Qt::LeftButton);
+        apple_->finish(authorization);
+        script_.answerSession(SessionResult::success(session(true)));
+        QCOMPARE(successes_, 1);
+        QVERIFY(!controller_->window()->isVisible());
+        QVERIFY(OrluneAuthStore::isAuthenticated());
+    }
+};
+
+QTEST_MAIN(LoginWindowTest)
+#include "tst_loginwindow.moc"
