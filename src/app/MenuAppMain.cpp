@@ -1,0 +1,124 @@
+// Orlune: the tray application. Creates the one OrluneMenuApp and runs the event loop.
+#include "Alerts.h"
+#include "FreedesktopNotifier.h"
+#include "LibsecretStore.h"
+#include "LoginWindowController.h"
+#include "OrluneAuthStore.h"
+#include "OrluneMenuApp.h"
+#include "SingleInstance.h"
+#include "StatusWindow.h"
+#include "TrayStatusItem.h"
+#include "Workspace.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <cstdlib>
+
+namespace {
+
+bool anyWindowVisible() {
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const QWidget* window) { return window->isVisible(); });
+}
+
+QList<QUrl> linksIn(const QStringList& arguments) {
+    QList<QUrl> links;
+    for (const QString& argument : arguments) {
+        const QUrl url(argument);
+        if (url.scheme() == QLatin1String("orlune-mcp")) {
+            links << url;
+        }
+    }
+    return links;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orlune"));
+    QApplication::setApplicationVersion(QStringLiteral(ORLUNE_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("orlune"));
+    // The tray item keeps the app alive; closing a window only hides it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QStringList arguments = QApplication::arguments().mid(1);
+    // For the launch benchmark: leave as soon as the status item and its first menu are up.
+    const bool quitWhenReady = arguments.contains(QLatin1String("--quit-when-ready"));
+    SingleInstance instance;
+    if (!instance.claim(arguments)) {
+        return 0;
+    }
+
+    LibsecretStore secrets;
+    OrluneAuthStore::setBackend(&secrets);
+
+    TrayStatusItem tray;
+    FreedesktopNotifier notifier([&tray](const QString& title, const QString& body) {
+        tray.trayIcon()->showMessage(title, body);
+    });
+    MessageBoxAlerts alerts;
+    DesktopWorkspace workspace;
+
+    LoginWindowController* login = nullptr;
+    OrluneMenuApp::Windows windows{
+        .presentLogin =
+            [&login](std::function<void()> onSuccess) {
+                if (!login) {
+                    login = new LoginWindowController;
+                }
+                login->present(std::move(onSuccess));
+            },
+        .reloadSession = {},
+        .presentThread = {},
+        .presentConnect = {},
+        .presentSettings = {},
+        .anyVisible = anyWindowVisible,
+        .isSignedIn = OrluneAuthStore::isAuthenticated,
+        .signOut = OrluneAuthStore::clear,
+        .handleUrl = {},
+    };
+    OrluneMenuApp menuApp({&tray, &notifier, &alerts, &workspace}, windows);
+
+    // Without a tray host the status window is the way to the menu.
+    StatusWindow* statusWindow = nullptr;
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        statusWindow = new StatusWindow(&menuApp, tray.trayMenu()->menu());
+    }
+    auto reopen = [&menuApp, statusWindow] {
+        if (statusWindow) {
+            statusWindow->show();
+            statusWindow->raise();
+        }
+        menuApp.applicationShouldHandleReopen(anyWindowVisible());
+    };
+    QObject::connect(&instance, &SingleInstance::launchedAgain, &menuApp,
+                     [&menuApp, reopen](const QStringList& again) {
+                         const QList<QUrl> links = linksIn(again);
+                         if (links.isEmpty()) {
+                             reopen();
+                         } else {
+                             menuApp.openUrls(links);
+                         }
+                     });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &menuApp,
+                     &OrluneMenuApp::applicationWillTerminate);
+
+    QTimer::singleShot(0, &menuApp, [&menuApp, statusWindow, arguments, quitWhenReady] {
+        menuApp.applicationDidFinishLaunching();
+        if (statusWindow) {
+            statusWindow->show();
+        }
+        if (quitWhenReady) {
+            QTimer::singleShot(0, [] { std::_Exit(0); });
+            return;
+        }
+        menuApp.openUrls(linksIn(arguments));
+    });
+    const int status = QApplication::exec();
+    delete login;
+    delete statusWindow;
+    return status;
+}
