@@ -11,6 +11,8 @@ PACKAGES=(
     qt6-httpserver-dev qt6-websockets-dev
     libsecret-1-dev gnome-keyring dbus-daemon dbus-bin libsecret-tools
     python3 python3-dbusmock
+    qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtquick qml6-module-qtqml-workerscript
+    qml6-module-qtquick-window fonts-material-design-icons-iconfont
 )
 
 ensure_packages() {

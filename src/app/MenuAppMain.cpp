@@ -7,20 +7,24 @@
 #include "OrluneMenuApp.h"
 #include "SingleInstance.h"
 #include "StatusWindow.h"
+#include "ThreadWindowController.h"
 #include "TrayStatusItem.h"
 #include "Workspace.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdlib>
 
 namespace {
 
+// The status window stands in for the tray item, so it does not count as an open window.
 bool anyWindowVisible() {
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(),
-                       [](const QWidget* window) { return window->isVisible(); });
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && !qobject_cast<const StatusWindow*>(window);
+    });
 }
 
 QList<QUrl> linksIn(const QStringList& arguments) {
@@ -63,6 +67,19 @@ int main(int argc, char** argv) {
     DesktopWorkspace workspace;
 
     LoginWindowController* login = nullptr;
+    // Created on first use; its window and QML engine only when it is first presented.
+    ThreadWindowController* thread = nullptr;
+    QPointer<OrluneMenuApp> menuAppRef;
+    auto threadWindow = [&thread, &menuAppRef] {
+        if (!thread) {
+            thread = new ThreadWindowController([&menuAppRef] {
+                if (menuAppRef) {
+                    menuAppRef->openPreferences();
+                }
+            });
+        }
+        return thread;
+    };
     OrluneMenuApp::Windows windows{
         .presentLogin =
             [&login](std::function<void()> onSuccess) {
@@ -71,28 +88,30 @@ int main(int argc, char** argv) {
                 }
                 login->present(std::move(onSuccess));
             },
-        .reloadSession = {},
-        .presentThread = {},
-        .presentConnect = {},
+        .reloadSession = [threadWindow] { threadWindow()->reloadSession(); },
+        .presentThread = [threadWindow] { threadWindow()->presentThread(); },
+        .presentConnect = [threadWindow] { threadWindow()->presentConnect(); },
         .presentSettings = {},
-        .anyVisible = anyWindowVisible,
+        .anyVisible = [&thread] { return anyWindowVisible() || (thread && thread->isVisible()); },
         .isSignedIn = OrluneAuthStore::isAuthenticated,
         .signOut = OrluneAuthStore::clear,
         .handleUrl = {},
     };
     OrluneMenuApp menuApp({&tray, &notifier, &alerts, &workspace}, windows);
+    menuAppRef = &menuApp;
 
     // Without a tray host the status window is the way to the menu.
     StatusWindow* statusWindow = nullptr;
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         statusWindow = new StatusWindow(&menuApp, tray.trayMenu()->menu());
     }
-    auto reopen = [&menuApp, statusWindow] {
+    auto reopen = [&menuApp, statusWindow, visible = windows.anyVisible] {
+        const bool hadVisibleWindow = visible();
         if (statusWindow) {
             statusWindow->show();
             statusWindow->raise();
         }
-        menuApp.applicationShouldHandleReopen(anyWindowVisible());
+        menuApp.applicationShouldHandleReopen(hadVisibleWindow);
     };
     QObject::connect(&instance, &SingleInstance::launchedAgain, &menuApp,
                      [&menuApp, reopen](const QStringList& again) {
@@ -118,6 +137,7 @@ int main(int argc, char** argv) {
         menuApp.openUrls(linksIn(arguments));
     });
     const int status = QApplication::exec();
+    delete thread;
     delete login;
     delete statusWindow;
     return status;

@@ -1,0 +1,14 @@
+// The app's main window, started the way the tray app starts it, exiting at its first frame.
+#include "FirstFrame.h"
+#include "ThreadWindowController.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ThreadWindowController controller([] {}, [](const QString&, auto) {});
+    controller.presentThread();
+    FirstFrame::reportOn(controller.window());
+    return QApplication::exec();
+}

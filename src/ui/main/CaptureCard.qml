@@ -1,0 +1,185 @@
+import QtQuick
+import Orlune.Main
+
+// The floating card for quick notes, at the bottom of the main area: a title with a close button,
+// the text, and the status line beside the send button.
+Item {
+    id: root
+
+    required property OrluneAppViewModel app
+
+    // The editor, for whoever opens the card to put the keyboard there.
+    property alias editor: editor
+
+    OrluneShadow {
+        readonly property real room: 40
+        x: card.x - room
+        y: card.y - room
+        width: card.width + 2 * room
+        height: card.height + 2 * room
+        margin: room
+        cornerRadius: 16
+        blurRadius: 20
+        offsetY: 10
+        color: Qt.rgba(0, 0, 0, 0.4)
+    }
+
+    OrluneRoundedRect {
+        id: card
+        objectName: "captureCard"
+        anchors {
+            left: parent.left
+            right: parent.right
+            bottom: parent.bottom
+            margins: 16
+        }
+        height: column.implicitHeight + 32
+        radius: 16
+        fill: OrluneTheme.surfaceRaised
+        stroke: OrluneTheme.border
+
+        // The card takes the pointer, so the screen underneath does not react through it.
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+        }
+
+        Column {
+            id: column
+            x: 16
+            y: 16
+            width: card.width - 32
+            spacing: 12
+
+            Item {
+                width: parent.width
+                height: Math.max(title.implicitHeight, close.height)
+
+                Text {
+                    id: title
+                    objectName: "captureTitle"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "capture"
+                    color: OrluneTheme.textFaint
+                    font.family: OrluneTheme.monospaceFamily
+                    font.pixelSize: 10
+                    font.weight: Font.Medium
+                    font.capitalization: Font.AllUppercase
+                }
+
+                OrluneButton {
+                    id: close
+                    objectName: "captureClose"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 20
+                    height: 20
+                    accessibleName: "Close capture"
+                    onActivated: root.app.closeCapture()
+
+                    OrluneIcon {
+                        anchors.centerIn: parent
+                        glyph: OrluneTheme.iconClose
+                        color: OrluneTheme.textMuted
+                        pixelSize: 12
+                    }
+                }
+            }
+
+            OrluneRoundedRect {
+                width: parent.width
+                height: Math.min(120, Math.max(60, editor.contentHeight + 20))
+                radius: 10
+                fill: OrluneTheme.surface
+                stroke: OrluneTheme.border
+
+                Flickable {
+                    id: scroller
+                    anchors.fill: parent
+                    anchors.margins: 10
+                    contentWidth: width
+                    contentHeight: editor.contentHeight
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+
+                    function follow(cursor) {
+                        if (cursor.y < contentY)
+                            contentY = cursor.y;
+                        else if (cursor.y + cursor.height > contentY + height)
+                            contentY = cursor.y + cursor.height - height;
+                    }
+
+                    TextEdit {
+                        id: editor
+                        objectName: "captureEditor"
+                        width: scroller.width
+                        text: root.app.captureText
+                        onTextChanged: root.app.captureText = text
+                        onCursorRectangleChanged: scroller.follow(cursorRectangle)
+                        wrapMode: TextEdit.Wrap
+                        color: OrluneTheme.text
+                        selectionColor: OrluneTheme.accentDim
+                        selectedTextColor: OrluneTheme.text
+                        font.pixelSize: 14
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.EditableText
+                        Accessible.name: "Capture text"
+                        Keys.onTabPressed: event => {
+                            nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason);
+                        }
+                        Keys.onBacktabPressed: event => {
+                            nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
+                        }
+                    }
+                }
+            }
+
+            Item {
+                width: parent.width
+                height: Math.max(status.visible ? status.implicitHeight : 0, send.height)
+
+                Text {
+                    id: status
+                    objectName: "captureStatus"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - send.width - 12
+                    visible: root.app.captureStatus !== ""
+                    text: root.app.captureStatus
+                    wrapMode: Text.Wrap
+                    color: OrluneTheme.textFaint
+                    font.family: OrluneTheme.monospaceFamily
+                    font.pixelSize: 10
+                }
+
+                OrluneButton {
+                    id: send
+                    objectName: "captureSend"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: sendLabel.implicitWidth + 32
+                    height: sendLabel.implicitHeight + 16
+                    enabled: root.app.canSend
+                    // Sending has a look of its own; an empty card just dims the button.
+                    opacity: enabled || root.app.captureSending ? 1 : 0.45
+                    accessibleName: sendLabel.text
+                    onActivated: root.app.submitCapture()
+
+                    OrluneCapsule {
+                        anchors.fill: parent
+                        fill: root.app.captureSending ? OrluneTheme.textMuted : OrluneTheme.accent
+
+                        Text {
+                            id: sendLabel
+                            anchors.centerIn: parent
+                            text: root.app.sendLabel
+                            color: "black"
+                            font.pixelSize: 12
+                            font.weight: Font.DemiBold
+                            Accessible.ignored: true
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

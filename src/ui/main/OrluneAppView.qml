@@ -1,0 +1,268 @@
+import QtQuick
+import Orlune.Main
+
+// The main window's root screen: the tab bar on the left, then the top bar over the selected
+// tab's screen, with the capture card and the Connect sheet laid over them.
+Rectangle {
+    id: root
+
+    required property OrluneAppViewModel app
+
+    color: OrluneTheme.void_
+
+    Shortcut {
+        sequence: root.app.tabs[0].shortcut
+        onActivated: root.app.selectTab(0)
+    }
+    Shortcut {
+        sequence: root.app.tabs[1].shortcut
+        onActivated: root.app.selectTab(1)
+    }
+    Shortcut {
+        sequence: root.app.tabs[2].shortcut
+        onActivated: root.app.selectTab(2)
+    }
+    Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        enabled: root.app.showCapture
+        onActivated: root.app.submitCapture()
+    }
+
+    Row {
+        anchors.fill: parent
+
+        Rectangle {
+            id: tabBar
+            objectName: "tabBar"
+            width: 64
+            height: parent.height
+            color: OrluneTheme.sidebar
+
+            Column {
+                y: 52
+                x: 6
+                spacing: 2
+
+                Repeater {
+                    model: root.app.tabs
+
+                    SidebarButton {
+                        required property var modelData
+                        readonly property bool selected: root.app.activeTab === modelData.raw
+
+                        objectName: "tab" + modelData.label
+                        icon: modelData.icon
+                        label: modelData.label
+                        fill: root.app.buttonFill(selected, root.app.hoverTab === modelData.raw)
+                        iconColor: selected ? OrluneTheme.accent : OrluneTheme.textMuted
+                        labelColor: selected ? OrluneTheme.accent : OrluneTheme.textFaint
+                        labelWeight: selected ? Font.DemiBold : Font.Medium
+                        onActivated: root.app.selectTab(modelData.raw)
+                        onHoveredChanged: root.app.tabHovered(modelData.raw, hovered)
+                    }
+                }
+            }
+
+            Column {
+                x: 6
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 12
+                spacing: 2
+
+                SidebarButton {
+                    objectName: "captureButton"
+                    height: 44
+                    icon: root.app.captureButtonIcon
+                    label: root.app.captureButtonLabel
+                    fill: root.app.buttonFill(root.app.showCapture, root.app.hoverCapture)
+                    iconColor: root.app.showCapture ? OrluneTheme.text : OrluneTheme.captureAccent
+                    labelColor: root.app.showCapture ? OrluneTheme.textFaint : OrluneTheme.captureAccent
+                    onActivated: {
+                        root.app.toggleCapture();
+                        if (root.app.showCapture && activeFocus)
+                            captureLayer.item.editor.forceActiveFocus(Qt.TabFocusReason);
+                    }
+                    onHoveredChanged: root.app.hoverCapture = hovered
+                }
+
+                SidebarButton {
+                    objectName: "connectButton"
+                    height: 44
+                    icon: OrluneTheme.iconLink
+                    label: "Connect"
+                    iconSize: 13
+                    fill: root.app.buttonFill(false, root.app.hoverSettings)
+                    iconColor: OrluneTheme.textFaint
+                    labelColor: OrluneTheme.textFaint
+                    onActivated: root.app.openConnect()
+                    onHoveredChanged: root.app.hoverSettings = hovered
+                }
+            }
+        }
+
+        Rectangle {
+            width: 1
+            height: parent.height
+            color: OrluneTheme.border
+        }
+
+        Item {
+            id: mainContent
+            objectName: "mainContent"
+            width: parent.width - tabBar.width - 1
+            height: parent.height
+
+            Rectangle {
+                anchors.fill: parent
+                color: OrluneTheme.void_
+            }
+
+            Item {
+                id: topBar
+                objectName: "topBar"
+                width: parent.width
+                height: 48
+
+                Text {
+                    objectName: "brand"
+                    x: 8 + 56
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "orlune"
+                    color: OrluneTheme.text
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                }
+
+                Text {
+                    objectName: "topBarTabName"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8 + 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.app.activeTabName
+                    color: OrluneTheme.textFaint
+                    font.family: OrluneTheme.monospaceFamily
+                    font.pixelSize: 10
+                    font.weight: Font.Medium
+                    font.capitalization: Font.AllUppercase
+                }
+            }
+
+            // The screen of the selected tab, created afresh on every selection.
+            Loader {
+                id: screen
+                objectName: "screen"
+                y: topBar.height
+                width: parent.width
+                height: parent.height - topBar.height
+                active: false
+
+                function reload() {
+                    active = false;
+                    if (root.app.screenSource.toString() === "")
+                        sourceComponent = emptyScreen;
+                    else
+                        source = root.app.screenSource;
+                    active = true;
+                }
+
+                Component.onCompleted: reload()
+
+                Connections {
+                    target: root.app
+                    function onActiveTabChanged() {
+                        screen.reload();
+                    }
+                }
+
+                Connections {
+                    target: screen.item
+                    ignoreUnknownSignals: true
+                    function onOpenSettingsRequested() {
+                        root.app.openSettings();
+                    }
+                }
+            }
+
+            Component {
+                id: emptyScreen
+
+                Rectangle {
+                    objectName: "emptyScreen"
+                    color: OrluneTheme.void_
+                }
+            }
+
+            Loader {
+                id: captureLayer
+                anchors.fill: parent
+                active: root.app.showCapture
+
+                sourceComponent: CaptureCard {
+                    app: root.app
+                }
+            }
+
+            Loader {
+                id: connectLayer
+                objectName: "connectLayer"
+                anchors.fill: parent
+                active: root.app.showConnect
+
+                Component.onCompleted: {
+                    if (root.app.connectSheetSource.toString() === "")
+                        sourceComponent = emptySheet;
+                    else
+                        source = root.app.connectSheetSource;
+                }
+
+                Connections {
+                    target: connectLayer.item
+                    ignoreUnknownSignals: true
+                    function onCloseRequested() {
+                        root.app.closeConnect();
+                    }
+                    function onOpenSettingsRequested() {
+                        root.app.openSettings();
+                    }
+                    function onLoadThreadRequested() {
+                        root.app.loadThread();
+                    }
+                }
+            }
+
+            // Stands in for the Connect sheet until one is registered, so the layer can still be
+            // closed.
+            Component {
+                id: emptySheet
+
+                Rectangle {
+                    id: sheet
+                    objectName: "emptyConnectSheet"
+                    signal closeRequested
+                    color: OrluneTheme.void_
+
+                    // The sheet takes the pointer, so nothing underneath reacts through it.
+                    MouseArea {
+                        anchors.fill: parent
+                        hoverEnabled: true
+                    }
+
+                    SidebarButton {
+                        objectName: "connectSheetClose"
+                        anchors.right: parent.right
+                        anchors.top: parent.top
+                        anchors.margins: 8
+                        height: 44
+                        icon: OrluneTheme.iconClose
+                        label: "Close"
+                        accessibleName: "Close Connect"
+                        fill: root.app.buttonFill(false, hovered)
+                        iconColor: OrluneTheme.text
+                        labelColor: OrluneTheme.textFaint
+                        onActivated: sheet.closeRequested()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,6 @@
+#include "OrluneNotifications.h"
+
+OrluneNotifications* OrluneNotifications::instance() {
+    static OrluneNotifications notifications;
+    return &notifications;
+}

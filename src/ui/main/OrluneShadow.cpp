@@ -1,0 +1,150 @@
+#include "OrluneShadow.h"
+
+#include "OrluneShapePath.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Widths of three box blurs whose sum approximates a Gaussian of deviation sigma.
+std::array<int, 3> boxWidths(qreal sigma) {
+    const int passes = 3;
+    const qreal ideal = std::sqrt(12 * sigma * sigma / passes + 1);
+    int lower = static_cast<int>(std::floor(ideal));
+    if (lower % 2 == 0) {
+        --lower;
+    }
+    const int upper = lower + 2;
+    const qreal m =
+        (12 * sigma * sigma - passes * lower * lower - 4 * passes * lower - 3 * passes) /
+        (-4 * lower - 4);
+    const int lowerCount = static_cast<int>(std::round(m));
+    std::array<int, 3> widths{};
+    for (int i = 0; i < passes; ++i) {
+        widths[i] = i < lowerCount ? lower : upper;
+    }
+    return widths;
+}
+
+// One running-sum box blur of odd width along rows (horizontal) or columns, in place.
+void boxBlur(QImage& image, int width, bool horizontal) {
+    const int half = width / 2;
+    if (half <= 0) {
+        return;
+    }
+    const int lines = horizontal ? image.height() : image.width();
+    const int length = horizontal ? image.width() : image.height();
+    std::vector<int> source(length);
+    for (int line = 0; line < lines; ++line) {
+        const auto at = [&](int i) -> uchar& {
+            return horizontal ? image.scanLine(line)[i] : image.scanLine(i)[line];
+        };
+        for (int i = 0; i < length; ++i) {
+            source[i] = at(i);
+        }
+        int sum = 0;
+        for (int i = -half; i <= half; ++i) {
+            sum += (i >= 0 && i < length) ? source[i] : 0;
+        }
+        for (int i = 0; i < length; ++i) {
+            at(i) = static_cast<uchar>(sum / width);
+            const int leaving = i - half;
+            const int entering = i + half + 1;
+            sum -= leaving >= 0 ? source[leaving] : 0;
+            sum += entering < length ? source[entering] : 0;
+        }
+    }
+}
+
+} // namespace
+
+OrluneShadow::OrluneShadow(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+
+QImage OrluneShadow::blurredMask(QSize size, qreal margin, qreal cornerRadius, qreal blurRadius) {
+    QImage mask(size, QImage::Format_Alpha8);
+    if (mask.isNull()) {
+        return mask;
+    }
+    mask.fill(0);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF shape = QRectF(QPointF(0, 0), size).adjusted(margin, margin, -margin, -margin);
+        painter.fillPath(
+            OrluneShapePath::outline(OrluneShapePath::Kind::roundedRect, shape, cornerRadius),
+            Qt::black);
+    }
+    if (blurRadius > 0) {
+        for (const int width : boxWidths(blurRadius / 2)) {
+            boxBlur(mask, width, true);
+            boxBlur(mask, width, false);
+        }
+    }
+    return mask;
+}
+
+void OrluneShadow::paint(QPainter* painter) {
+    const QSize size(static_cast<int>(std::ceil(width())), static_cast<int>(std::ceil(height())));
+    if (size.isEmpty()) {
+        return;
+    }
+    if (mask_.isNull() || maskSize_ != size) {
+        mask_ = blurredMask(size, margin_, cornerRadius_, blurRadius_);
+        maskSize_ = size;
+    }
+    // Tint the coverage: the mask's alpha times the colour.
+    QImage tinted(size, QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(Qt::transparent);
+    {
+        QPainter tint(&tinted);
+        tint.drawImage(0, 0, mask_);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(tinted.rect(), color_);
+    }
+    painter->drawImage(QPointF(0, offsetY_), tinted);
+}
+
+void OrluneShadow::setMargin(qreal margin) {
+    if (margin != margin_) {
+        margin_ = margin;
+        changed();
+    }
+}
+
+void OrluneShadow::setCornerRadius(qreal radius) {
+    if (radius != cornerRadius_) {
+        cornerRadius_ = radius;
+        changed();
+    }
+}
+
+void OrluneShadow::setBlurRadius(qreal radius) {
+    if (radius != blurRadius_) {
+        blurRadius_ = radius;
+        changed();
+    }
+}
+
+void OrluneShadow::setOffsetY(qreal offset) {
+    if (offset != offsetY_) {
+        offsetY_ = offset;
+        changed();
+    }
+}
+
+void OrluneShadow::setColor(const QColor& colour) {
+    if (colour != color_) {
+        color_ = colour;
+        changed();
+    }
+}
+
+void OrluneShadow::changed() {
+    mask_ = {};
+    update();
+    emit shadowChanged();
+}

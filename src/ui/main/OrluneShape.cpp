@@ -1,0 +1,60 @@
+#include "OrluneShape.h"
+
+#include <QPainter>
+
+OrluneShape::OrluneShape(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+}
+
+void OrluneShape::paint(QPainter* painter) {
+    const QRectF bounds(0, 0, width(), height());
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (fill_.alpha() > 0) {
+        painter->fillPath(OrluneShapePath::outline(kind_, bounds, radius_), fill_);
+    }
+    if (stroke_.alpha() > 0 && lineWidth_ > 0) {
+        painter->fillPath(OrluneShapePath::outlineBand(kind_, bounds, radius_, lineWidth_),
+                          stroke_);
+    }
+}
+
+void OrluneShape::setCapsule(bool capsule) {
+    const auto kind = capsule ? OrluneShapePath::Kind::capsule : OrluneShapePath::Kind::roundedRect;
+    if (kind != kind_) {
+        kind_ = kind;
+        changed();
+    }
+}
+
+void OrluneShape::setRadius(qreal radius) {
+    if (radius != radius_) {
+        radius_ = radius;
+        changed();
+    }
+}
+
+void OrluneShape::setFillColor(const QColor& colour) {
+    if (colour != fill_) {
+        fill_ = colour;
+        changed();
+    }
+}
+
+void OrluneShape::setStrokeColor(const QColor& colour) {
+    if (colour != stroke_) {
+        stroke_ = colour;
+        changed();
+    }
+}
+
+void OrluneShape::setLineWidth(qreal width) {
+    if (width != lineWidth_) {
+        lineWidth_ = width;
+        changed();
+    }
+}
+
+void OrluneShape::changed() {
+    update();
+    emit shapeChanged();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "OrluneShapePath.h"
+
+#include <QColor>
+#include <QQuickPaintedItem>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+// Paints one layer of a rounded rectangle or capsule filling the item: the fill, the inset
+// outline, or both. OrluneRoundedRect and OrluneCapsule stack two of these around their content.
+class OrluneShape : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(bool capsule READ capsule WRITE setCapsule NOTIFY shapeChanged)
+    Q_PROPERTY(qreal radius READ radius WRITE setRadius NOTIFY shapeChanged)
+    Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor NOTIFY shapeChanged)
+    Q_PROPERTY(QColor strokeColor READ strokeColor WRITE setStrokeColor NOTIFY shapeChanged)
+    Q_PROPERTY(qreal lineWidth READ lineWidth WRITE setLineWidth NOTIFY shapeChanged)
+
+public:
+    explicit OrluneShape(QQuickItem* parent = nullptr);
+
+    void paint(QPainter* painter) override;
+
+    bool capsule() const { return kind_ == OrluneShapePath::Kind::capsule; }
+    void setCapsule(bool capsule);
+    qreal radius() const { return radius_; }
+    void setRadius(qreal radius);
+    QColor fillColor() const { return fill_; }
+    void setFillColor(const QColor& colour);
+    QColor strokeColor() const { return stroke_; }
+    void setStrokeColor(const QColor& colour);
+    qreal lineWidth() const { return lineWidth_; }
+    void setLineWidth(qreal width);
+
+signals:
+    void shapeChanged();
+
+private:
+    void changed();
+
+    OrluneShapePath::Kind kind_ = OrluneShapePath::Kind::roundedRect;
+    qreal radius_ = 0;
+    QColor fill_ = Qt::transparent;
+    QColor stroke_ = Qt::transparent;
+    qreal lineWidth_ = 1;
+};

@@ -1,0 +1,49 @@
+import QtQuick
+import Orlune.Main
+
+// A button of the tab bar: its icon over its label on a rounded background that shows selection
+// and hover.
+OrluneButton {
+    id: root
+
+    property string icon
+    property string label
+    property color fill: "transparent"
+    property color iconColor
+    property color labelColor
+    property int iconSize: 14
+    property int labelWeight: Font.Medium
+
+    width: 52
+    height: 48
+    accessibleName: root.label
+
+    OrluneRoundedRect {
+        anchors.fill: parent
+        radius: 8
+        fill: root.fill
+
+        Column {
+            anchors.centerIn: parent
+            spacing: 3
+
+            OrluneIcon {
+                objectName: root.objectName + "Icon"
+                anchors.horizontalCenter: parent.horizontalCenter
+                glyph: root.icon
+                color: root.iconColor
+                pixelSize: root.iconSize
+            }
+
+            Text {
+                objectName: root.objectName + "Label"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: root.label
+                color: root.labelColor
+                font.pixelSize: 9
+                font.weight: root.labelWeight
+                Accessible.ignored: true
+            }
+        }
+    }
+}

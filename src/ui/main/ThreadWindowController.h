@@ -1,0 +1,51 @@
+#pragma once
+
+#include "OrluneAppViewModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class ThreadWindow;
+class QQuickWindow;
+
+// Owns the main window and its root screen. Created once and kept for the life of the app; the
+// window and the QML engine behind it are built the first time the window is presented, so an app
+// that never opens it pays nothing for them. GUI thread only.
+class ThreadWindowController : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int width = 520;
+    static constexpr int height = 800;
+    static constexpr int minimumWidth = 420;
+    static constexpr int minimumHeight = 560;
+
+    // `onOpenSettings` opens the Settings window (it should hold the app weakly and do nothing
+    // once it is gone). `capture` sends a capture; the service's endpoint unless a test scripts it.
+    explicit ThreadWindowController(std::function<void()> onOpenSettings,
+                                    OrluneAppViewModel::CaptureFunction capture = serviceCapture(),
+                                    QObject* parent = nullptr);
+    ~ThreadWindowController() override;
+
+    // Centres the window on its screen, shows it and brings it to the front, on whatever tab was
+    // last selected.
+    void presentThread();
+    // presentThread(), then asks the root screen to show the Connect sheet.
+    void presentConnect();
+    // Tells the screens that the session changed, so they reload.
+    void reloadSession();
+    bool isVisible() const;
+
+    OrluneAppViewModel* model() const { return model_; }
+    // The window, once it has been presented; none before.
+    QQuickWindow* window() const;
+
+    static OrluneAppViewModel::CaptureFunction serviceCapture();
+
+private:
+    void ensureWindow();
+
+    OrluneAppViewModel* model_;
+    QPointer<ThreadWindow> window_;
+};

@@ -1,0 +1,191 @@
+#include "OrluneScreens.h"
+#include "OrluneShadow.h"
+#include "OrluneShapePath.h"
+#include "TestHome.h"
+
+#include <QGuiApplication>
+#include <QPainterPathStroker>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using Kind = OrluneShapePath::Kind;
+Q_DECLARE_METATYPE(OrluneShapePath::Kind)
+
+namespace {
+
+// Whether two colours differ by at most a little antialiasing in every channel.
+bool near(QColor actual, QColor expected) {
+    const int tolerance = 24;
+    return std::abs(actual.red() - expected.red()) <= tolerance &&
+           std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+// The scene of the rendering tests: boxes on a black background, 200 × 200.
+const QByteArray scene = R"(
+import QtQuick
+import Orlune.Main
+Rectangle {
+    width: 200; height: 200; color: "black"
+    OrluneRoundedRect {
+        objectName: "stroked"
+        x: 20; y: 20; width: 100; height: 60
+        radius: 8; fill: "#ff0000"; stroke: "#00ff00"
+        // Content that reaches past the left edge, halfway down.
+        Rectangle { x: -10; y: 25; width: 50; height: 10; color: "#0000ff" }
+    }
+    OrluneRoundedRect {
+        objectName: "plain"
+        x: 20; y: 100; width: 100; height: 60
+        radius: 8; fill: "#ff0000"
+    }
+    OrluneCapsule {
+        objectName: "capsule"
+        x: 140; y: 20; width: 40; height: 100
+        fill: "#ff0000"; stroke: "#00ff00"; lineWidth: 2
+    }
+}
+)";
+
+} // namespace
+
+class OrluneShapeTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::optional<TestHome> home_;
+
+    static QImage render() {
+        QQuickView view;
+        OrluneScreens::prepareEngine(view.engine());
+        view.setColor(Qt::black);
+        QTemporaryFile file(QDir::tempPath() + u"/sceneXXXXXX.qml"_s);
+        if (!file.open()) {
+            return {};
+        }
+        file.write(scene);
+        file.close();
+        view.setSource(QUrl::fromLocalFile(file.fileName()));
+        if (view.status() != QQuickView::Ready) {
+            qWarning() << view.errors();
+            return {};
+        }
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view)) {
+            return {};
+        }
+        return view.grabWindow();
+    }
+
+private slots:
+    void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+    void init() { home_.emplace(); }
+    void cleanup() { home_.reset(); }
+
+    void strokeLiesInsideTheFill_data() {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<qreal>("radius");
+        QTest::addColumn<qreal>("lineWidth");
+
+        QTest::newRow("radius 8, hairline")
+            << Kind::roundedRect << QRectF(0, 0, 100, 40) << 8.0 << 1.0;
+        QTest::newRow("radius 16, hairline")
+            << Kind::roundedRect << QRectF(16, 16, 488, 200) << 16.0 << 1.0;
+        QTest::newRow("radius too big for continuous corners")
+            << Kind::roundedRect << QRectF(0, 0, 52, 30) << 12.0 << 3.0;
+        QTest::newRow("no radius, thick line")
+            << Kind::roundedRect << QRectF(0, 0, 50, 20) << 0.0 << 4.0;
+        QTest::newRow("line wider than the radius")
+            << Kind::roundedRect << QRectF(0, 0, 80, 40) << 2.0 << 6.0;
+        QTest::newRow("wide capsule") << Kind::capsule << QRectF(0, 0, 80, 30) << 0.0 << 1.0;
+        QTest::newRow("tall capsule") << Kind::capsule << QRectF(0, 0, 20, 60) << 0.0 << 2.0;
+    }
+
+    // The line never shows outside the filled shape, yet reaches its edge.
+    void strokeLiesInsideTheFill() {
+        QFETCH(Kind, kind);
+        QFETCH(QRectF, rect);
+        QFETCH(qreal, radius);
+        QFETCH(qreal, lineWidth);
+
+        const QPainterPath fill = OrluneShapePath::outline(kind, rect, radius);
+        const QPainterPath stroke = OrluneShapePath::outlineBand(kind, rect, radius, lineWidth);
+        // Points exactly on the fill's edge count as inside: widen the fill by a hair.
+        QPainterPathStroker hair;
+        hair.setWidth(0.01);
+        const QPainterPath tolerant = fill.united(hair.createStroke(fill));
+        for (const QPolygonF& polygon : stroke.toFillPolygons()) {
+            for (const QPointF& point : polygon) {
+                QVERIFY2(tolerant.contains(point),
+                         qPrintable(u"stroke point outside the fill: %1, %2"_s.arg(point.x()).arg(
+                             point.y())));
+            }
+        }
+        const QPointF topMiddle(rect.center().x(), rect.top());
+        QVERIFY(stroke.contains(topMiddle + QPointF(0, lineWidth * 0.25)));
+        QVERIFY(stroke.contains(topMiddle + QPointF(0, lineWidth * 0.75)));
+        QVERIFY(!stroke.contains(topMiddle + QPointF(0, lineWidth * 1.25)));
+    }
+
+    void aRadiusTooBigForTheBoxGivesTheCapsule() {
+        const QRectF box(0, 0, 40, 20);
+        QCOMPARE(OrluneShapePath::outline(Kind::roundedRect, box, 100),
+                 OrluneShapePath::outline(Kind::capsule, box, 0));
+    }
+
+    void rendersFillThenClippedContentThenOutline() {
+        const QImage image = render();
+        QVERIFY(!image.isNull());
+        const auto pixel = [&image](int x, int y) { return QColor(image.pixel(x, y)); };
+        const auto roughly = [&pixel](int x, int y, QColor expected) {
+            const QColor actual = pixel(x, y);
+            if (!near(actual, expected)) {
+                qWarning() << "pixel" << x << y << "is" << actual.name() << "not"
+                           << expected.name();
+                return false;
+            }
+            return true;
+        };
+        const QColor red(0xff, 0, 0), green(0, 0xff, 0), blue(0, 0, 0xff), black(Qt::black);
+
+        // The outline runs along the inside of the edge, over the fill.
+        QCOMPARE(pixel(70, 20), green);
+        QCOMPARE(pixel(70, 21), red);
+        QCOMPARE(pixel(19, 50), black);
+        // The rounded corner leaves the background showing.
+        QCOMPARE(pixel(20, 20), black);
+        // Content is cut at the edge, and the outline is drawn over it.
+        QCOMPARE(pixel(15, 50), black);
+        QCOMPARE(pixel(20, 50), green);
+        QCOMPARE(pixel(30, 50), blue);
+
+        // Without a stroke the fill reaches the edge.
+        QCOMPARE(pixel(70, 100), red);
+        QCOMPARE(pixel(20, 100), black);
+
+        // The capsule's ends are semicircles: the box's corner stays background.
+        QCOMPARE(pixel(141, 21), black);
+        QVERIFY(roughly(160, 21, green));
+        QVERIFY(roughly(160, 23, red));
+        QVERIFY(roughly(140, 70, green));
+        QCOMPARE(pixel(160, 70), red);
+    }
+
+    void shadowIsABlurredShapeBelowTheBox() {
+        const QImage mask = OrluneShadow::blurredMask(QSize(200, 160), 40, 16, 20);
+        QCOMPARE(mask.format(), QImage::Format_Alpha8);
+        const auto alpha = [&mask](int x, int y) { return qAlpha(mask.pixel(x, y)); };
+        // Solid in the middle, fading across the edge, gone near the item's border.
+        QCOMPARE(alpha(100, 80), 255);
+        QVERIFY(alpha(100, 40) > 64 && alpha(100, 40) < 192);
+        QVERIFY(alpha(100, 30) < alpha(100, 40));
+        QCOMPARE(alpha(100, 0), 0);
+        QCOMPARE(alpha(0, 80), 0);
+    }
+};
+
+QTEST_MAIN(OrluneShapeTest)
+#include "tst_orluneshape.moc"

@@ -1,0 +1,448 @@
+#include "DevService.h"
+#include "MemorySecretStore.h"
+#include "OrluneAuthStore.h"
+#include "OrluneNotifications.h"
+#include "OrluneScreens.h"
+#include "OrluneTheme.h"
+#include "ServiceOrigin.h"
+#include "TestHome.h"
+#include "ThreadWindowController.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using CaptureResult = OrluneAppViewModel::CaptureResult;
+using CaptureCompletion = OrluneAppViewModel::CaptureCompletion;
+
+namespace {
+
+struct ScriptedCapture {
+    QStringList sent;
+    CaptureCompletion pending;
+
+    OrluneAppViewModel::CaptureFunction function() {
+        return [this](const QString& text, CaptureCompletion completion) {
+            sent << text;
+            pending = std::move(completion);
+        };
+    }
+    void answer(const CaptureResult& result) { std::exchange(pending, {})(result); }
+};
+
+constexpr int closeMs = static_cast<int>(OrluneAppViewModel::captureCloseDelay.count());
+
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+    if (!root) {
+        return nullptr;
+    }
+    if (root->objectName() == name) {
+        return root;
+    }
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findItem(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// QML keeps colours at 8 bits per channel.
+QRgb colour(QQuickItem* item, const char* property = "color") {
+    return item ? item->property(property).value<QColor>().rgba() : 0;
+}
+
+QString text(QQuickItem* item) {
+    return item ? item->property("text").toString() : u"<missing>"_s;
+}
+
+} // namespace
+
+class ThreadWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::optional<TestHome> home_;
+    ScriptedCapture capture_;
+    int settingsOpened_ = 0;
+    std::unique_ptr<ThreadWindowController> controller_;
+
+    OrluneAppViewModel* app() const { return controller_->model(); }
+    QQuickWindow* window() const { return controller_->window(); }
+    QQuickItem* item(const QString& name) const {
+        return window() ? findItem(window()->contentItem(), name) : nullptr;
+    }
+    bool present() {
+        controller_->presentThread();
+        return window() && QTest::qWaitForWindowExposed(window());
+    }
+    void click(const QString& name) {
+        QQuickItem* target = item(name);
+        QVERIFY2(target, qPrintable(name));
+        const QPointF centre = target->mapToScene(QPointF(target->width(), target->height()) / 2);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    void typeIntoCapture(const QString& keys) {
+        QQuickItem* editor = item(u"captureEditor"_s);
+        QVERIFY(editor);
+        editor->forceActiveFocus();
+        for (const QChar key : keys) {
+            QTest::keyClick(window(), key.toLatin1());
+        }
+    }
+    void pressSendShortcut() { QTest::keyClick(window(), Qt::Key_Return, Qt::ControlModifier); }
+
+private slots:
+    void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+
+    void init() {
+        home_.emplace();
+        capture_ = {};
+        settingsOpened_ = 0;
+        controller_ = std::make_unique<ThreadWindowController>([this] { ++settingsOpened_; },
+                                                               capture_.function());
+    }
+
+    void cleanup() {
+        controller_.reset();
+        home_.reset();
+    }
+
+    void windowIsBuiltWhenFirstPresented() {
+        QVERIFY(!window());
+        QVERIFY(!controller_->isVisible());
+        QVERIFY(present());
+        QVERIFY(controller_->isVisible());
+        QCOMPARE(window()->title(), u"Orlune"_s);
+        QCOMPARE(window()->size(), QSize(520, 800));
+        QCOMPARE(window()->minimumSize(), QSize(420, 560));
+        QCOMPARE(window()->color(), OrluneTheme::void_());
+        const QRect available = window()->screen()->availableGeometry();
+        QVERIFY((window()->geometry().center() - available.center()).manhattanLength() <= 2);
+    }
+
+    void opensOnTodayWithTabBarAndTopBar() {
+        QVERIFY(present());
+        QCOMPARE(text(item(u"brand"_s)), u"orlune"_s);
+        QQuickItem* tabName = item(u"topBarTabName"_s);
+        QCOMPARE(text(tabName), u"today"_s);
+        QCOMPARE(tabName->property("font").value<QFont>().capitalization(), QFont::AllUppercase);
+
+        const QStringList tabs{u"Today"_s, u"Read"_s, u"Know"_s};
+        for (const QString& tab : tabs) {
+            QQuickItem* label = item(u"tab"_s + tab + u"Label"_s);
+            QCOMPARE(text(label), tab);
+            const QColor expected =
+                tab == u"Today"_s ? OrluneTheme::accent() : OrluneTheme::textFaint();
+            QCOMPARE(colour(label), expected.rgba());
+        }
+        QCOMPARE(text(item(u"captureButtonLabel"_s)), u"Capture"_s);
+        QCOMPARE(colour(item(u"captureButtonLabel"_s)), OrluneTheme::captureAccent().rgba());
+        QCOMPARE(text(item(u"connectButtonLabel"_s)), u"Connect"_s);
+        QVERIFY(item(u"emptyScreen"_s));
+        QVERIFY(!item(u"captureCard"_s));
+        QVERIFY(!item(u"emptyConnectSheet"_s));
+    }
+
+    void tabsSwitchByShortcut_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Ctrl+2") << Qt::Key_2 << u"read"_s;
+        QTest::newRow("Ctrl+3") << Qt::Key_3 << u"know"_s;
+    }
+
+    // Each selection builds the tab's screen afresh.
+    void tabsSwitchByShortcut() {
+        QFETCH(Qt::Key, key);
+        QFETCH(QString, name);
+        QVERIFY(present());
+        QPointer<QQuickItem> before = item(u"emptyScreen"_s);
+        QVERIFY(before);
+
+        QTest::keyClick(window(), key, Qt::ControlModifier);
+        QCOMPARE(app()->activeTabName(), name);
+        QCOMPARE(text(item(u"topBarTabName"_s)), name);
+        QTRY_VERIFY(before.isNull());
+        QVERIFY(item(u"emptyScreen"_s));
+
+        QTest::keyClick(window(), Qt::Key_1, Qt::ControlModifier);
+        QCOMPARE(app()->activeTab(), OrluneTab::today);
+    }
+
+    void tabsSwitchByClickAndShowHover() {
+        QVERIFY(present());
+        click(u"tabKnow"_s);
+        QCOMPARE(app()->activeTab(), OrluneTab::know);
+        QCOMPARE(colour(item(u"tabKnowLabel"_s)), OrluneTheme::accent().rgba());
+
+        QQuickItem* read = item(u"tabRead"_s);
+        QTest::mouseMove(window(), read->mapToScene(QPointF(26, 24)).toPoint());
+        QTRY_COMPARE(app()->hoverTab(), OrluneTab::read);
+        QCOMPARE(colour(read, "fill"), OrluneTheme::sidebarHover().rgba());
+        QTest::mouseMove(window(), QPoint(300, 400));
+        QTRY_COMPARE(app()->hoverTab(), std::nullopt);
+        QCOMPARE(qAlpha(colour(read, "fill")), 0);
+    }
+
+    // Open, type, send with Ctrl+Return, fail, send again, succeed, close after two seconds.
+    void captureCardThroughItsStates() {
+        QVERIFY(present());
+        click(u"captureButton"_s);
+        QVERIFY(item(u"captureCard"_s));
+        QCOMPARE(text(item(u"captureButtonLabel"_s)), u"Close"_s);
+        QCOMPARE(text(item(u"captureTitle"_s)), u"capture"_s);
+        QQuickItem* send = item(u"captureSend"_s);
+        QVERIFY(!send->isEnabled());
+        QVERIFY(!item(u"captureStatus"_s)->isVisible());
+
+        typeIntoCapture(u"saturday run"_s);
+        QCOMPARE(app()->captureText(), u"saturday run"_s);
+        QVERIFY(send->isEnabled());
+        pressSendShortcut();
+        QCOMPARE(capture_.sent, QStringList{u"saturday run"_s});
+        QCOMPARE(send->property("accessibleName").toString(), u"sending…"_s);
+        QVERIFY(!send->isEnabled());
+
+        capture_.answer(CaptureResult::failure({u"capture is resting"_s}));
+        QQuickItem* status = item(u"captureStatus"_s);
+        QVERIFY(status->isVisible());
+        QCOMPARE(text(status), u"capture is resting"_s);
+        QCOMPARE(text(item(u"captureEditor"_s)), u"saturday run"_s);
+        QCOMPARE(send->property("accessibleName").toString(), u"send"_s);
+
+        click(u"captureSend"_s);
+        QCOMPARE(capture_.sent.size(), 2);
+        QVERIFY(!status->isVisible());
+        capture_.answer(CaptureResult::success({}));
+        QCOMPARE(text(status), u"captured"_s);
+        QVERIFY(text(item(u"captureEditor"_s)).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!item(u"captureCard"_s), closeMs + 3000);
+        QCOMPARE(text(item(u"captureButtonLabel"_s)), u"Capture"_s);
+    }
+
+    void blankCaptureIsNotSentByTheShortcut() {
+        QVERIFY(present());
+        click(u"captureButton"_s);
+        typeIntoCapture(u"  "_s);
+        QTest::keyClick(window(), Qt::Key_Return);
+        QTest::keyClick(window(), Qt::Key_Tab);
+        pressSendShortcut();
+        QVERIFY(capture_.sent.isEmpty());
+        QVERIFY(!app()->captureSending());
+    }
+
+    void closingHidesAndPresentingAgainKeepsTheState() {
+        QVERIFY(present());
+        QQuickWindow* first = window();
+        click(u"tabRead"_s);
+        click(u"captureButton"_s);
+        typeIntoCapture(u"draft"_s);
+
+        first->close();
+        QVERIFY(!controller_->isVisible());
+        QVERIFY(present());
+        QCOMPARE(window(), first);
+        QCOMPARE(text(item(u"topBarTabName"_s)), u"read"_s);
+        QCOMPARE(text(item(u"captureEditor"_s)), u"draft"_s);
+    }
+
+    void connectSheetOverEachTab_data() {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("today") << 0;
+        QTest::newRow("read") << 1;
+        QTest::newRow("know") << 2;
+    }
+
+    void connectSheetOverEachTab() {
+        QFETCH(int, tab);
+        QSignalSpy shown(OrluneNotifications::instance(), &OrluneNotifications::orluneShowConnect);
+        QVERIFY(present());
+        app()->selectTab(tab);
+        click(u"captureButton"_s);
+        controller_->presentConnect();
+        QCOMPARE(shown.count(), 1);
+        QVERIFY(controller_->isVisible());
+
+        QQuickItem* sheet = item(u"emptyConnectSheet"_s);
+        QVERIFY(sheet);
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(app()->activeTab(), *OrluneTabs::fromRaw(tab));
+        // The sheet lies over the capture card: a click there does not reach the editor.
+        QQuickItem* editor = item(u"captureEditor"_s);
+        QVERIFY(editor);
+        QTest::mouseClick(window(), Qt::LeftButton, {},
+                          editor->mapToScene(QPointF(20, 10)).toPoint());
+        QVERIFY(!editor->hasActiveFocus());
+
+        click(u"connectSheetClose"_s);
+        QVERIFY(!app()->showConnect());
+        QTRY_VERIFY(!item(u"emptyConnectSheet"_s));
+        QVERIFY(item(u"captureCard"_s));
+    }
+
+    void connectButtonOpensTheSheet() {
+        QVERIFY(present());
+        click(u"connectButton"_s);
+        QVERIFY(app()->showConnect());
+        QVERIFY(item(u"emptyConnectSheet"_s));
+    }
+
+    void reloadSessionTellsTheScreens() {
+        QSignalSpy refresh(OrluneNotifications::instance(),
+                           &OrluneNotifications::orluneRefreshThread);
+        controller_->reloadSession();
+        QCOMPARE(refresh.count(), 1);
+        QVERIFY(!window());
+    }
+
+    // Tab walks through every control; Space presses the focused one.
+    void keyboardReachesEveryAction() {
+        QVERIFY(present());
+        app()->toggleCapture();
+        app()->setCaptureText(u"a note"_s);
+        QVERIFY(item(u"captureCard"_s));
+
+        const QStringList controls{u"tabToday"_s,      u"tabRead"_s,       u"tabKnow"_s,
+                                   u"captureButton"_s, u"connectButton"_s, u"captureClose"_s,
+                                   u"captureEditor"_s, u"captureSend"_s};
+        QSet<QString> reached;
+        for (int step = 0; step < 2 * controls.size() && reached.size() < controls.size(); ++step) {
+            QTest::keyClick(window(), Qt::Key_Tab);
+            if (QQuickItem* focused = window()->activeFocusItem()) {
+                reached.insert(focused->objectName());
+            }
+            if (window()->activeFocusItem() &&
+                window()->activeFocusItem()->objectName() == u"tabKnow"_s) {
+                QTest::keyClick(window(), Qt::Key_Space);
+                QCOMPARE(app()->activeTab(), OrluneTab::know);
+            }
+        }
+        for (const QString& control : controls) {
+            QVERIFY2(reached.contains(control), qPrintable(control));
+        }
+    }
+
+    void controlsHaveAccessibleNames_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Today") << u"tabToday"_s << u"Today"_s;
+        QTest::newRow("Read") << u"tabRead"_s << u"Read"_s;
+        QTest::newRow("Know") << u"tabKnow"_s << u"Know"_s;
+        QTest::newRow("Capture") << u"captureButton"_s << u"Close"_s;
+        QTest::newRow("Connect") << u"connectButton"_s << u"Connect"_s;
+        QTest::newRow("card close") << u"captureClose"_s << u"Close capture"_s;
+        QTest::newRow("editor") << u"captureEditor"_s << u"Capture text"_s;
+        QTest::newRow("send") << u"captureSend"_s << u"send"_s;
+        QTest::newRow("sheet close") << u"connectSheetClose"_s << u"Close Connect"_s;
+    }
+
+    void controlsHaveAccessibleNames() {
+        QFETCH(QString, control);
+        QVERIFY(present());
+        app()->toggleCapture();
+        app()->openConnect();
+        QQuickItem* target = item(control);
+        QVERIFY(target);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(target);
+        QVERIFY(accessible);
+        QTEST(accessible->text(QAccessible::Name), "name");
+    }
+
+    // Screens registered by other modules are loaded in place of the empty areas, and their
+    // requests reach the app.
+    void registeredScreensAndSheet() {
+        QTemporaryDir dir;
+        const auto write = [&dir](const QString& name, const QByteArray& qml) {
+            QFile file(dir.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(qml) == qml.size();
+        };
+        QVERIFY(write(u"Today.qml"_s, "import QtQuick\nRectangle { objectName: 'fakeToday'\n"
+                                      "    signal openSettingsRequested }\n"));
+        QVERIFY(write(u"Sheet.qml"_s, "import QtQuick\nRectangle { objectName: 'fakeSheet'\n"
+                                      "    signal closeRequested\n"
+                                      "    signal openSettingsRequested\n"
+                                      "    signal loadThreadRequested }\n"));
+        OrluneScreens::setScreen(OrluneTab::today,
+                                 QUrl::fromLocalFile(dir.filePath(u"Today.qml"_s)));
+        OrluneScreens::setConnectSheet(QUrl::fromLocalFile(dir.filePath(u"Sheet.qml"_s)));
+        const auto unregister = qScopeGuard([] {
+            OrluneScreens::setScreen(OrluneTab::today, {});
+            OrluneScreens::setConnectSheet({});
+        });
+        QSignalSpy refresh(OrluneNotifications::instance(),
+                           &OrluneNotifications::orluneRefreshThread);
+        controller_ = std::make_unique<ThreadWindowController>([this] { ++settingsOpened_; },
+                                                               capture_.function());
+        QVERIFY(present());
+
+        QQuickItem* today = item(u"fakeToday"_s);
+        QVERIFY(today);
+        QCOMPARE(today->height(), window()->height() - 48.0);
+        QVERIFY(QMetaObject::invokeMethod(today, "openSettingsRequested"));
+        QCOMPARE(settingsOpened_, 1);
+        app()->selectTab(1);
+        QTRY_VERIFY(!item(u"fakeToday"_s));
+        QVERIFY(item(u"emptyScreen"_s));
+
+        controller_->presentConnect();
+        QQuickItem* sheet = item(u"fakeSheet"_s);
+        QVERIFY(sheet);
+        QVERIFY(!item(u"emptyConnectSheet"_s));
+        QVERIFY(QMetaObject::invokeMethod(sheet, "openSettingsRequested"));
+        QCOMPARE(settingsOpened_, 2);
+        QVERIFY(QMetaObject::invokeMethod(sheet, "loadThreadRequested"));
+        QCOMPARE(refresh.count(), 1);
+        QVERIFY(QMetaObject::invokeMethod(sheet, "closeRequested"));
+        QVERIFY(!app()->showConnect());
+    }
+
+    // The real endpoint: the note reaches the stand-in service and its reply shows.
+    void captureReachesTheService() {
+        DevService service;
+        QVERIFY(service.isRunning());
+        MemorySecretStore secrets;
+        OrluneAuthStore::setBackend(&secrets);
+        OrluneAuthStore::save({.token = service.token(),
+                               .email = u"juno.whitlock@example.net"_s,
+                               .username = u"juno"_s,
+                               .hasAppAccess = true});
+        ServiceOrigin::set(service.origin());
+        controller_ = std::make_unique<ThreadWindowController>([] {});
+
+        QVERIFY(present());
+        click(u"captureButton"_s);
+        typeIntoCapture(u"  bring the spare headlamp  "_s);
+        pressSendShortcut();
+        QTRY_VERIFY_WITH_TIMEOUT(!app()->captureSending(), 20000);
+        QCOMPARE(text(item(u"captureStatus"_s)),
+                 u"caught it. orlune will fold this into tonight's read."_s);
+
+        const QJsonArray requests = service.requests();
+        QCOMPARE(requests.size(), 1);
+        const QJsonObject request = requests.first().toObject();
+        QCOMPARE(request.value("method"_L1).toString(), u"POST"_s);
+        QCOMPARE(request.value("path"_L1).toString(), u"/api/capture"_s);
+        const QJsonObject body =
+            QJsonDocument::fromJson(request.value("body"_L1).toString().toUtf8()).object();
+        QCOMPARE(body.value("content"_L1).toString(), u"bring the spare headlamp"_s);
+        QCOMPARE(body.value("source"_L1).toString(), u"mac"_s);
+        static const QRegularExpression utcWithMs(
+            u"^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$"_s);
+        QVERIFY(utcWithMs.match(body.value("local_time"_L1).toString()).hasMatch());
+        QTRY_VERIFY_WITH_TIMEOUT(!item(u"captureCard"_s), closeMs + 3000);
+
+        controller_.reset();
+        OrluneAuthStore::setBackend(nullptr);
+    }
+};
+
+QTEST_MAIN(ThreadWindowTest)
+#include "tst_threadwindow.moc"

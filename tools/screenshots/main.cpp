@@ -1,0 +1,228 @@
+// orlune-screenshots: renders the app's windows offscreen, in their main states, against the
+// stand-in web service, and writes one PNG per state.
+#include "MemorySecretStore.h"
+#include "OrluneAppViewModel.h"
+#include "OrluneAuthStore.h"
+#include "ServiceOrigin.h"
+#include "StandInService.h"
+#include "ThreadWindowController.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QImage>
+#include <QJsonDocument>
+#include <QQuickWindow>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Runs the event loop until `done` holds or the time is up.
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// Lets the window lay out and paint whatever the last changes caused.
+void settle() {
+    QDeadlineTimer deadline(150);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+struct Shot {
+    QString name;
+    QString description;
+    // Puts the freshly presented window into the state; false when it could not get there.
+    std::function<bool(OrluneAppViewModel&, StandInService&)> prepare;
+};
+
+const QString sampleCapture = QStringLiteral(
+    "teo called about the saturday run — move it to sunday, and bring the spare headlamp");
+
+bool typeCapture(OrluneAppViewModel& app) {
+    app.toggleCapture();
+    app.setCaptureText(sampleCapture);
+    return true;
+}
+
+QList<Shot> shots() {
+    const auto tab = [](int raw) {
+        return [raw](OrluneAppViewModel& app, StandInService&) {
+            app.selectTab(raw);
+            return true;
+        };
+    };
+    const auto connectOver = [](int raw) {
+        return [raw](OrluneAppViewModel& app, StandInService&) {
+            app.selectTab(raw);
+            app.openConnect();
+            return true;
+        };
+    };
+    return {
+        {QStringLiteral("main-today"), QStringLiteral("the Today tab, as the window opens"),
+         tab(0)},
+        {QStringLiteral("main-read"), QStringLiteral("the Read tab"), tab(1)},
+        {QStringLiteral("main-know"), QStringLiteral("the Know tab"), tab(2)},
+        {QStringLiteral("main-hover"), QStringLiteral("the pointer over Read and Capture"),
+         [](OrluneAppViewModel& app, StandInService&) {
+             app.tabHovered(1, true);
+             app.setHoverCapture(true);
+             return true;
+         }},
+        {QStringLiteral("capture-open"), QStringLiteral("the capture card, empty"),
+         [](OrluneAppViewModel& app, StandInService&) {
+             app.toggleCapture();
+             return true;
+         }},
+        {QStringLiteral("capture-typed"), QStringLiteral("the capture card with a note"),
+         [](OrluneAppViewModel& app, StandInService&) { return typeCapture(app); }},
+        {QStringLiteral("capture-sending"), QStringLiteral("a capture on its way"),
+         [](OrluneAppViewModel& app, StandInService& service) {
+             service.fault({{QStringLiteral("method"), QStringLiteral("POST")},
+                            {QStringLiteral("path"), QStringLiteral("/api/capture")},
+                            {QStringLiteral("delay_ms"), 5000}});
+             typeCapture(app);
+             app.submitCapture();
+             return app.captureSending();
+         }},
+        {QStringLiteral("capture-error"), QStringLiteral("a capture the service refused"),
+         [](OrluneAppViewModel& app, StandInService& service) {
+             service.fault(
+                 {{QStringLiteral("method"), QStringLiteral("POST")},
+                  {QStringLiteral("path"), QStringLiteral("/api/capture")},
+                  {QStringLiteral("status"), 503},
+                  {QStringLiteral("body"),
+                   QStringLiteral("{\"error\":\"capture is resting — try again soon\"}")}});
+             typeCapture(app);
+             app.submitCapture();
+             return waitFor([&app] { return !app.captureSending(); });
+         }},
+        {QStringLiteral("capture-sent"), QStringLiteral("the service's reply to a capture"),
+         [](OrluneAppViewModel& app, StandInService&) {
+             typeCapture(app);
+             app.submitCapture();
+             return waitFor([&app] { return !app.captureSending(); }) &&
+                    app.captureText().isEmpty();
+         }},
+        {QStringLiteral("connect-today"), QStringLiteral("the Connect sheet over Today"),
+         connectOver(0)},
+        {QStringLiteral("connect-read"), QStringLiteral("the Connect sheet over Read"),
+         connectOver(1)},
+        {QStringLiteral("connect-know"), QStringLiteral("the Connect sheet over Know"),
+         connectOver(2)},
+        {QStringLiteral("connect-capture"),
+         QStringLiteral("the Connect sheet over an open capture card"),
+         [](OrluneAppViewModel& app, StandInService&) {
+             typeCapture(app);
+             app.openConnect();
+             return true;
+         }},
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Offscreen and in software, so it runs without a display and looks the same everywhere.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orlune-screenshots"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Renders Orlune's windows offscreen in their main states and writes PNGs."));
+    parser.addHelpOption();
+    const QCommandLineOption outOption(QStringLiteral("out"),
+                                       QStringLiteral("Folder for the PNGs (created if missing)."),
+                                       QStringLiteral("dir"), QStringLiteral("screenshots"));
+    const QCommandLineOption serviceOption(
+        QStringLiteral("service"),
+        QStringLiteral("Origin of a running stand-in service; without it one is started."),
+        QStringLiteral("origin"));
+    const QCommandLineOption listOption(QStringLiteral("list"),
+                                        QStringLiteral("Lists the states and exits."));
+    parser.addOptions({outOption, serviceOption, listOption});
+    parser.addPositionalArgument(QStringLiteral("states"),
+                                 QStringLiteral("States to render (default: all)."), "[state...]");
+    parser.process(application);
+
+    const QList<Shot> all = shots();
+    if (parser.isSet(listOption)) {
+        for (const Shot& shot : all) {
+            std::printf("%-16s %s\n", qPrintable(shot.name), qPrintable(shot.description));
+        }
+        return 0;
+    }
+    QList<Shot> wanted;
+    for (const QString& name : parser.positionalArguments()) {
+        const auto found = std::find_if(all.begin(), all.end(),
+                                        [&name](const Shot& shot) { return shot.name == name; });
+        if (found == all.end()) {
+            std::fprintf(stderr, "unknown state: %s (see --list)\n", qPrintable(name));
+            return 2;
+        }
+        wanted << *found;
+    }
+    if (wanted.isEmpty()) {
+        wanted = all;
+    }
+
+    const QDir out(parser.value(outOption));
+    if (!QDir().mkpath(out.path())) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(out.path()));
+        return 1;
+    }
+
+    auto service = parser.isSet(serviceOption)
+                       ? std::make_unique<StandInService>(QUrl(parser.value(serviceOption)))
+                       : std::make_unique<StandInService>(QStringLiteral(ORLUNE_DEV_SERVICE_PATH));
+    const QString token = service->origin().isValid() ? service->token() : QString();
+    if (token.isEmpty()) {
+        std::fprintf(stderr, "no stand-in service: %s\n", qPrintable(service->error()));
+        return 1;
+    }
+    MemorySecretStore secrets;
+    OrluneAuthStore::setBackend(&secrets);
+    OrluneAuthStore::save({.token = token,
+                           .email = QStringLiteral("juno.whitlock@example.net"),
+                           .username = QStringLiteral("juno"),
+                           .hasAppAccess = true});
+    ServiceOrigin::set(service->origin());
+
+    int failures = 0;
+    for (const Shot& shot : wanted) {
+        service->reset();
+        ThreadWindowController controller([] {});
+        controller.presentThread();
+        QQuickWindow* window = controller.window();
+        const bool ready = waitFor([window] { return window->isExposed(); }) &&
+                           shot.prepare(*controller.model(), *service);
+        settle();
+        const QString path = out.filePath(shot.name + QStringLiteral(".png"));
+        if (!ready || !window->grabWindow().save(path)) {
+            std::fprintf(stderr, "%s: could not render\n", qPrintable(shot.name));
+            ++failures;
+            continue;
+        }
+        std::printf("%s\n", qPrintable(path));
+    }
+    OrluneAuthStore::setBackend(nullptr);
+    return failures == 0 ? 0 : 1;
+}
