@@ -17,7 +17,9 @@ TrayMenu::TrayMenu(QObject* parent) : QObject(parent), menu_(new QMenu) {
     });
 }
 
-TrayMenu::~TrayMenu() { delete menu_; }
+TrayMenu::~TrayMenu() {
+    delete menu_;
+}
 
 void TrayMenu::setEntries(QList<MenuEntry> entries) {
     entries_ = std::move(entries);

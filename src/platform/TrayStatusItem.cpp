@@ -8,11 +8,12 @@ TrayStatusItem::TrayStatusItem(QObject* parent)
     : QObject(parent), menu_(new TrayMenu(this)), tray_(new QSystemTrayIcon(this)) {
     tray_->setContextMenu(menu_->menu());
     // A menu-bar item opens its menu on a plain click too.
-    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger) {
-            menu_->menu()->popup(QCursor::pos());
-        }
-    });
+    connect(tray_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger) {
+                    menu_->menu()->popup(QCursor::pos());
+                }
+            });
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_->show();
     }
@@ -23,6 +24,10 @@ void TrayStatusItem::setLook(const QIcon& icon, const QString& toolTip) {
     tray_->setToolTip(toolTip);
 }
 
-void TrayStatusItem::setMenu(QList<MenuEntry> entries) { menu_->setEntries(std::move(entries)); }
+void TrayStatusItem::setMenu(QList<MenuEntry> entries) {
+    menu_->setEntries(std::move(entries));
+}
 
-bool TrayStatusItem::isShown() const { return tray_->isVisible(); }
+bool TrayStatusItem::isShown() const {
+    return tray_->isVisible();
+}

@@ -19,8 +19,7 @@ QThreadPool& pool();
 
 // Queues `task` onto the main thread; it runs only if `owner` still exists then. The application
 // object outlives every window, and the guard is checked on the main thread, where owners die.
-template <typename Task>
-void onMainThread(const QPointer<QObject>& owner, Task task) {
+template <typename Task> void onMainThread(const QPointer<QObject>& owner, Task task) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [owner, task = std::move(task)]() mutable {
