@@ -6,8 +6,6 @@
 #include "OrluneTheme.h"
 #include "ThreadWindow.h"
 
-#include <QDateTime>
-#include <QJsonObject>
 #include <QQmlEngine>
 #include <QScreen>
 
@@ -70,24 +68,6 @@ QQuickWindow* ThreadWindowController::window() const {
 
 OrluneAppViewModel::CaptureFunction ThreadWindowController::serviceCapture() {
     return [](const QString& text, OrluneAppViewModel::CaptureCompletion completion) {
-        using CaptureResult = OrluneAppViewModel::CaptureResult;
-        // "local_time" is the current instant in UTC, whatever its name says.
-        const QJsonObject body{
-            {QStringLiteral("content"), text},
-            {QStringLiteral("local_time"),
-             QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
-            {QStringLiteral("source"), QStringLiteral("mac")},
-        };
-        OrluneAPIClient::request(
-            QStringLiteral("/api/capture"), {}, OrluneAPIClient::Method::Post, body,
-            std::chrono::seconds(30),
-            [completion = std::move(completion)](const OrluneAPIClient::ObjectResult& result) {
-                if (!result.ok()) {
-                    completion(CaptureResult::failure(result.error()));
-                    return;
-                }
-                const QJsonValue reply = result.value().value(QStringLiteral("reply"));
-                completion(CaptureResult::success(reply.isString() ? reply.toString() : QString()));
-            });
+        OrluneAPIClient::submitCapture(text, std::move(completion));
     };
 }
