@@ -15,6 +15,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using StandInCompanion::Switch;
 
 namespace {
 
@@ -81,12 +82,6 @@ struct Shell {
         (app.*job)();
         QVERIFY(finished.wait(60000));
     }
-};
-
-struct Switch {
-    Switch(const char* name, const QByteArray& value) : name_(name) { qputenv(name, value); }
-    ~Switch() { qunsetenv(name_); }
-    const char* name_;
 };
 
 const QString messagesDb = u"Library/Messages/chat.db"_s;

@@ -10,19 +10,13 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using StandInCompanion::Switch;
 
 namespace {
 
 RunResult companion(const QString& commandLine) {
     return McpRunner::run(commandLine.split(u' '), StandInCompanion::candidates());
 }
-
-// Switches are read from the environment the child inherits.
-struct Switch {
-    Switch(const char* name, const QByteArray& value) : name_(name) { qputenv(name, value); }
-    ~Switch() { qunsetenv(name_); }
-    const char* name_;
-};
 
 } // namespace
 

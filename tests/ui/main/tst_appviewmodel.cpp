@@ -3,6 +3,7 @@
 #include "OrluneNotifications.h"
 #include "OrluneTab.h"
 #include "OrluneTheme.h"
+#include "ScriptedCapture.h"
 #include "TestHome.h"
 
 #include <QElapsedTimer>
@@ -16,20 +17,6 @@ using CaptureResult = OrluneAppViewModel::CaptureResult;
 using CaptureCompletion = OrluneAppViewModel::CaptureCompletion;
 
 namespace {
-
-// A scripted capture endpoint: records what it was sent and answers when the test says so.
-struct ScriptedCapture {
-    QStringList sent;
-    CaptureCompletion pending;
-
-    OrluneAppViewModel::CaptureFunction function() {
-        return [this](const QString& text, CaptureCompletion completion) {
-            sent << text;
-            pending = std::move(completion);
-        };
-    }
-    void answer(const CaptureResult& result) { std::exchange(pending, {})(result); }
-};
 
 constexpr int closeMs = static_cast<int>(OrluneAppViewModel::captureCloseDelay.count());
 

@@ -4,6 +4,7 @@
 #include "OrluneNotifications.h"
 #include "OrluneScreens.h"
 #include "OrluneTheme.h"
+#include "ScriptedCapture.h"
 #include "ServiceOrigin.h"
 #include "TestHome.h"
 #include "ThreadWindowController.h"
@@ -21,22 +22,8 @@
 
 using namespace Qt::StringLiterals;
 using CaptureResult = OrluneAppViewModel::CaptureResult;
-using CaptureCompletion = OrluneAppViewModel::CaptureCompletion;
 
 namespace {
-
-struct ScriptedCapture {
-    QStringList sent;
-    CaptureCompletion pending;
-
-    OrluneAppViewModel::CaptureFunction function() {
-        return [this](const QString& text, CaptureCompletion completion) {
-            sent << text;
-            pending = std::move(completion);
-        };
-    }
-    void answer(const CaptureResult& result) { std::exchange(pending, {})(result); }
-};
 
 constexpr int closeMs = static_cast<int>(OrluneAppViewModel::captureCloseDelay.count());
 
