@@ -92,7 +92,6 @@ int main(int argc, char** argv) {
         .presentThread = [threadWindow] { threadWindow()->presentThread(); },
         .presentConnect = [threadWindow] { threadWindow()->presentConnect(); },
         .presentSettings = {},
-        .anyVisible = [&thread] { return anyWindowVisible() || (thread && thread->isVisible()); },
         .isSignedIn = OrluneAuthStore::isAuthenticated,
         .signOut = OrluneAuthStore::clear,
         .handleUrl = {},
@@ -105,8 +104,8 @@ int main(int argc, char** argv) {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         statusWindow = new StatusWindow(&menuApp, tray.trayMenu()->menu());
     }
-    auto reopen = [&menuApp, statusWindow, visible = windows.anyVisible] {
-        const bool hadVisibleWindow = visible();
+    auto reopen = [&menuApp, statusWindow, &thread] {
+        const bool hadVisibleWindow = anyWindowVisible() || (thread && thread->isVisible());
         if (statusWindow) {
             statusWindow->show();
             statusWindow->raise();

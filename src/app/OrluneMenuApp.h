@@ -38,7 +38,6 @@ public:
         std::function<void()> presentThread;
         std::function<void()> presentConnect;
         std::function<void(const QString& focus)> presentSettings;
-        std::function<bool()> anyVisible;
         std::function<bool()> isSignedIn;
         std::function<void()> signOut;
         std::function<void(const QUrl& url)> handleUrl;

@@ -25,7 +25,6 @@ struct Desktop : Notifier, Alerts, Workspace, StatusItem {
     QString toolTip;
     QStringList menu;
     bool signedIn = false;
-    bool visible = false;
 
     void notify(const QString& title, const QString& body) override {
         events << u"notify: "_s + title + u" | "_s + body;
@@ -62,7 +61,6 @@ struct Desktop : Notifier, Alerts, Workspace, StatusItem {
             .presentThread = [this] { events << u"thread"_s; },
             .presentConnect = [this] { events << u"connect"_s; },
             .presentSettings = [this](const QString& focus) { events << u"settings: "_s + focus; },
-            .anyVisible = [this] { return visible; },
             .isSignedIn = [this] { return signedIn; },
             .signOut = [this] { signedIn = false; },
             .handleUrl = [this](const QUrl& url) { events << u"url: "_s + url.toString(); },
@@ -354,7 +352,6 @@ private slots:
     void reopenAndLinks() {
         TestHome home;
         Shell shell;
-        shell.desktop.visible = true;
         shell.app.applicationShouldHandleReopen(true);
         QCOMPARE(shell.desktop.events, QStringList());
         shell.desktop.signedIn = true;
