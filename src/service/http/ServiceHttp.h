@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // What the authenticated client and the sign-in client share: one network manager on the main
@@ -62,9 +63,11 @@ void send(const Outgoing& outgoing, Work work);
 // Main thread only.
 template <typename R>
 void send(const Outgoing& outgoing, Classify<R> classify, std::function<void(const R&)> deliver) {
-    detail::send(outgoing, [classify = std::move(classify),
-                            deliver = std::move(deliver)](const Received& received) {
-        return std::function<void()>([result = classify(received), deliver] { deliver(result); });
+    // Shared, so that a worker only passes the caller's completion on and never copies or
+    // destroys what it holds.
+    auto shared = std::make_shared<const std::function<void(const R&)>>(std::move(deliver));
+    detail::send(outgoing, [classify = std::move(classify), shared](const Received& received) {
+        return std::function<void()>([result = classify(received), shared] { (*shared)(result); });
     });
 }
 

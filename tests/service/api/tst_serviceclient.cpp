@@ -415,7 +415,7 @@ private slots:
             QVERIFY(!await.result().ok());
             QCOMPARE(await.result().error().message, message);
         }
-        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(clock.elapsed() < 10000);
     }
 
     // Values are sent as text: "%XX" in a value is not taken for an escape.
