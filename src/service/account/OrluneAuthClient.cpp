@@ -4,7 +4,6 @@
 #include "ServiceOrigin.h"
 
 #include <QJsonDocument>
-#include <QNetworkReply>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -15,23 +14,21 @@ using OrluneAuthClient::ClientError;
 using OrluneAuthClient::ObjectResult;
 using OrluneAuthClient::SessionResult;
 
-ObjectResult classify(QNetworkReply* reply) {
-    if (const std::optional<QString> failure = ServiceHttp::transportError(reply)) {
-        return ObjectResult::failure({*failure});
+ObjectResult classify(const ServiceHttp::Received& received) {
+    if (received.failure) {
+        return ObjectResult::failure({*received.failure});
     }
-    const std::optional<int> status = ServiceHttp::status(reply);
-    if (!status) {
+    if (!received.status) {
         return ObjectResult::failure({u"network error"_s});
     }
-    const QByteArray contentType = reply->rawHeader("Content-Type");
-    const QByteArray body = reply->readAll();
-    const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (!contentType.contains("application/json") || body.isEmpty() || !document.isObject()) {
+    const QJsonDocument document = QJsonDocument::fromJson(received.body);
+    if (!received.contentType.contains("application/json") || received.body.isEmpty() ||
+        !document.isObject()) {
         return ObjectResult::failure(
             {u"could not reach orlune \u2014 check your connection and try again"_s});
     }
     const QJsonObject object = document.object();
-    if (*status >= 200 && *status <= 299) {
+    if (*received.status >= 200 && *received.status <= 299) {
         return ObjectResult::success(object);
     }
     const QJsonValue error = object.value("error"_L1);
@@ -54,6 +51,10 @@ std::optional<QString> token(const QJsonObject& object) {
     return value && !value->isEmpty() ? value : std::nullopt;
 }
 
+// Every later request carries the token in a header; one that could end that header and start
+// another (or is no header value at all) is refused, so it is never stored.
+const QString invalidToken = u"sign-in failed: the service sent an invalid token"_s;
+
 } // namespace
 
 namespace OrluneAuthClient {
@@ -71,7 +72,7 @@ void post(const QString& path, const QJsonObject& body, ObjectCompletion complet
         joined.chop(1);
     }
     url.setPath(joined + path);
-    ServiceHttp::send(
+    ServiceHttp::send<ObjectResult>(
         {
             .url = url,
             .method = "POST",
@@ -79,9 +80,7 @@ void post(const QString& path, const QJsonObject& body, ObjectCompletion complet
             .bearerToken = {},
             .body = QJsonDocument(body).toJson(QJsonDocument::Compact),
         },
-        [completion = std::move(completion)](QNetworkReply* reply) {
-            completion(classify(reply));
-        });
+        classify, std::move(completion));
 }
 
 void requestCode(const QString& email, CodeCompletion completion) {
@@ -112,6 +111,10 @@ void verifyCode(const QString& email, const QString& code, SessionCompletion com
                  completion(SessionResult::failure(answerError(answer, u"invalid code"_s)));
                  return;
              }
+             if (!ServiceHttp::isValidToken(*issued)) {
+                 completion(SessionResult::failure({invalidToken}));
+                 return;
+             }
              const QJsonValue access = answer.value("has_app_access"_L1);
              completion(SessionResult::success({
                  .token = *issued,
@@ -134,6 +137,10 @@ void signInWithApple(const QString& identityToken, SessionCompletion completion)
              const std::optional<QString> issued = token(answer);
              if (!issued) {
                  completion(SessionResult::failure(answerError(answer, u"apple sign-in failed"_s)));
+                 return;
+             }
+             if (!ServiceHttp::isValidToken(*issued)) {
+                 completion(SessionResult::failure({invalidToken}));
                  return;
              }
              // An Apple sign-in never lands on the waitlist, whatever "has_app_access" says.

@@ -33,12 +33,15 @@ QUrl baseURL();
 // One JSON POST with a 30-second timeout. Only an answer with a JSON content type and an object
 // body counts; then 2xx delivers the object and any other status its "error" string, else
 // "request failed". Anything else that answers is "could not reach orlune — check your connection
-// and try again"; a failed transfer is the platform's description of the failure.
+// and try again"; a failed transfer is "the request timed out", "the service's answer is too
+// large", "the service's answer could not be read" or the platform's description of the failure.
 void post(const QString& path, const QJsonObject& body, ObjectCompletion completion);
 
 // Asks the service to e-mail a sign-in code to the address, sent as given.
 void requestCode(const QString& email, CodeCompletion completion);
 // Exchanges the address and the code for a session; the session's e-mail is the one passed in.
+// A token that cannot be sent in a header fails with "sign-in failed: the service sent an
+// invalid token", as does signInWithApple.
 void verifyCode(const QString& email, const QString& code, SessionCompletion completion);
 // Exchanges an identity token from Sign in with Apple for a session.
 void signInWithApple(const QString& identityToken, SessionCompletion completion);

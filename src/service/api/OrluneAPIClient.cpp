@@ -5,8 +5,7 @@
 #include "ServiceOrigin.h"
 
 #include <QJsonDocument>
-#include <QNetworkReply>
-#include <QUrlQuery>
+#include <QStringList>
 
 using namespace Qt::StringLiterals;
 
@@ -14,25 +13,51 @@ namespace {
 
 using OrluneAPIClient::ObjectResult;
 
-ObjectResult classify(QNetworkReply* reply) {
-    if (const std::optional<QString> failure = ServiceHttp::transportError(reply)) {
-        return ObjectResult::failure({*failure});
+ObjectResult classify(const ServiceHttp::Received& received) {
+    if (received.failure) {
+        return ObjectResult::failure({*received.failure});
     }
-    const std::optional<int> status = ServiceHttp::status(reply);
-    if (!status) {
+    if (!received.status) {
         return ObjectResult::failure({u"network error"_s});
     }
+    const int status = *received.status;
     // The content type is not consulted: whatever is not a JSON object reads as an empty one.
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(received.body);
     const QJsonObject object = document.isObject() ? document.object() : QJsonObject();
-    if (*status >= 200 && *status <= 299) {
+    if (status >= 200 && status <= 299) {
         return ObjectResult::success(object);
     }
     const QJsonValue error = object.value("error"_L1);
     if (error.isString()) {
         return ObjectResult::failure({error.toString()});
     }
-    return ObjectResult::failure({u"request failed ("_s + QString::number(*status) + u')'});
+    return ObjectResult::failure({u"request failed ("_s + QString::number(status) + u')'});
+}
+
+// A segment that URLs resolve ("." or "..", escaped or not) would take the request to another
+// route, and an empty one inside the path means a part of the route is missing.
+bool routable(const QString& path) {
+    const QStringList segments = path.split(u'/');
+    for (qsizetype i = 1; i < segments.size(); ++i) {
+        const QString segment = QUrl::fromPercentEncoding(segments.at(i).toUtf8());
+        const bool last = i == segments.size() - 1;
+        if ((segment.isEmpty() && !last) || segment == "."_L1 || segment == ".."_L1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Names and values are text: everything outside the unreserved characters is escaped, "%" and
+// "+" included. QUrlQuery would take "%2F" in a value for an escape already made, and many
+// servers read "+" as a space.
+QString queryText(const QMap<QString, QString>& query) {
+    QStringList items;
+    for (auto it = query.cbegin(); it != query.cend(); ++it) {
+        items << QString::fromLatin1(QUrl::toPercentEncoding(it.key()) + '=' +
+                                     QUrl::toPercentEncoding(it.value()));
+    }
+    return items.join(u'&');
 }
 
 } // namespace
@@ -48,13 +73,13 @@ std::optional<QUrl> makeURL(const QString& path, const QMap<QString, QString>& q
     if (!url.isValid()) {
         return std::nullopt;
     }
-    url.setPath(path.startsWith(u'/') ? path : u'/' + path, QUrl::TolerantMode);
+    const QString rooted = path.startsWith(u'/') ? path : u'/' + path;
+    if (!routable(rooted)) {
+        return std::nullopt;
+    }
+    url.setPath(rooted, QUrl::TolerantMode);
     if (!query.isEmpty()) {
-        QUrlQuery items;
-        for (auto it = query.cbegin(); it != query.cend(); ++it) {
-            items.addQueryItem(it.key(), it.value());
-        }
-        url.setQuery(items);
+        url.setQuery(queryText(query), QUrl::StrictMode);
     }
     if (!url.isValid()) {
         return std::nullopt;
@@ -68,6 +93,11 @@ void request(const QString& path, const QMap<QString, QString>& query, Method me
     const std::optional<QString> token = OrluneAuthStore::loadToken();
     if (!token) {
         completion(ObjectResult::failure({u"not signed in"_s}));
+        return;
+    }
+    if (!ServiceHttp::isValidToken(*token)) {
+        completion(ObjectResult::failure(
+            {u"the saved session is not valid \u2014 sign out and sign in again"_s}));
         return;
     }
     const std::optional<QUrl> url = makeURL(path, query);
@@ -85,9 +115,7 @@ void request(const QString& path, const QMap<QString, QString>& query, Method me
     if (body) {
         outgoing.body = QJsonDocument(*body).toJson(QJsonDocument::Compact);
     }
-    ServiceHttp::send(outgoing, [completion = std::move(completion)](QNetworkReply* reply) {
-        completion(classify(reply));
-    });
+    ServiceHttp::send<ObjectResult>(outgoing, classify, std::move(completion));
 }
 
 } // namespace OrluneAPIClient

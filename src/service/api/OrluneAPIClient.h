@@ -31,13 +31,17 @@ enum class Method { Get, Post };
 QUrl baseURL();
 
 // The origin with the path (a leading "/" added when missing; percent escapes in it are kept)
-// and one query item per entry; no "?" when the query is empty. None when no URL can be formed.
+// and one query item per entry, every "%" in it escaped; no "?" when the query is empty. None
+// when no URL can be formed, or when the path has a "." or ".." segment or an empty one before
+// its end.
 std::optional<QUrl> makeURL(const QString& path, const QMap<QString, QString>& query = {});
 
 // Sends one request and calls `completion` exactly once. Without a usable session ("not signed
-// in") or a URL ("invalid url") it is called before request() returns and nothing is sent;
-// every other outcome arrives after request() has returned:
-// - the transfer failed: the platform's description of the failure;
+// in"), with a stored token that cannot be sent ("the saved session is not valid — sign out and
+// sign in again") or without a URL ("invalid url") it is called before request() returns and
+// nothing is sent; every other outcome arrives after request() has returned:
+// - the transfer failed: "the request timed out", "the service's answer is too large", "the
+//   service's answer could not be read", or the platform's description of the failure;
 // - 2xx: the answer's top-level object, or an empty object when the body is not one;
 // - any other status: the answer's "error" string, else "request failed (<status>)".
 void request(const QString& path, const QMap<QString, QString>& query, Method method,

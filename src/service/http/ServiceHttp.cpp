@@ -1,5 +1,6 @@
 #include "ServiceHttp.h"
 
+#include "BackgroundJobs.h"
 #include "McpRunner.h"
 
 #include <QCoreApplication>
@@ -8,8 +9,18 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <deque>
+#include <memory>
+
+using namespace Qt::StringLiterals;
 
 namespace {
+
+// Bodies above this are parsed on a worker thread; below it parsing takes well under a
+// millisecond and is not worth the hop.
+constexpr qsizetype largeBody = 64 * 1024;
 
 QNetworkAccessManager* manager() {
     static QPointer<QNetworkAccessManager> instance;
@@ -17,6 +28,93 @@ QNetworkAccessManager* manager() {
         instance = new QNetworkAccessManager(QCoreApplication::instance());
     }
     return instance;
+}
+
+// Why the app ended a transfer itself.
+enum class Stop { none, deadline, tooLarge };
+
+// A finished exchange waiting for its turn to be delivered.
+struct Slot {
+    bool ready = false;
+    std::function<void()> deliver;
+};
+
+// Exchanges in the order they finished. A large body parsed on a worker holds back the answers
+// that finished after it, so that no caller sees its answers overtake each other.
+std::deque<std::shared_ptr<Slot>>& pending() {
+    static std::deque<std::shared_ptr<Slot>> queue;
+    return queue;
+}
+
+void deliverReady() {
+    std::deque<std::shared_ptr<Slot>>& queue = pending();
+    while (!queue.empty() && queue.front()->ready) {
+        const std::function<void()> deliver = std::move(queue.front()->deliver);
+        queue.pop_front();
+        deliver();
+    }
+}
+
+// Whether a reply that Qt flagged as failed still carries an answer to classify by its status.
+bool answeredDespiteError(QNetworkReply* reply, std::optional<int> status) {
+    if (!status) {
+        return false;
+    }
+    // Qt flags 4xx and 5xx answers as errors too (a 407 as a proxy's); they are answers even
+    // when their body was lost.
+    if (*status >= 400) {
+        return true;
+    }
+    // A redirect Qt would not follow (no or a bad Location) is the 3xx answer itself; a
+    // connection that broke is not.
+    return *status >= 300 && reply->error() >= QNetworkReply::ContentAccessDenied;
+}
+
+QString failureText(QNetworkReply* reply, bool hasStatus) {
+    switch (reply->error()) {
+    // The app never cancels a request itself except through its own limits, which are marked;
+    // a cancelled transfer is Qt's idle timeout.
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+        return u"the request timed out"_s;
+    default:
+        break;
+    }
+    // An answer arrived, but its body could not be decoded (a corrupt compressed body, or one
+    // that inflates far beyond its size): an empty success would hide that.
+    if (hasStatus && reply->error() >= QNetworkReply::ContentAccessDenied) {
+        return u"the service's answer could not be read"_s;
+    }
+    return reply->errorString();
+}
+
+ServiceHttp::Received copyOf(QNetworkReply* reply, Stop stop) {
+    ServiceHttp::Received received;
+    const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (code.isValid()) {
+        received.status = code.toInt();
+    }
+    received.contentType = reply->rawHeader("Content-Type");
+    if (stop == Stop::tooLarge) {
+        received.failure = u"the service's answer is too large"_s;
+    } else if (stop == Stop::deadline) {
+        received.failure = u"the request timed out"_s;
+    } else if (reply->error() != QNetworkReply::NoError &&
+               !answeredDespiteError(reply, received.status)) {
+        received.failure = failureText(reply, received.status.has_value());
+    } else {
+        received.body = reply->readAll();
+    }
+    return received;
+}
+
+// Ends the transfer for `why` unless it is already over or was ended for another reason.
+void stopTransfer(QNetworkReply* reply, Stop& stop, Stop why) {
+    if (stop == Stop::none && !reply->isFinished()) {
+        stop = why;
+        reply->abort();
+    }
 }
 
 } // namespace
@@ -32,15 +130,24 @@ QString userAgent() {
     return QLatin1StringView("Orlune/") + McpRunner::packageVersion() + platform;
 }
 
-void send(const Outgoing& outgoing, std::function<void(QNetworkReply*)> finished) {
+bool isValidToken(const QString& token) {
+    return !token.isEmpty() && std::all_of(token.cbegin(), token.cend(), [](QChar c) {
+        return c.unicode() > 0x20 && c.unicode() < 0x7f;
+    });
+}
+
+namespace detail {
+
+void send(const Outgoing& outgoing, Work work) {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+    Q_ASSERT(outgoing.bearerToken.isEmpty() || isValidToken(outgoing.bearerToken));
 
     QNetworkRequest request(outgoing.url);
     request.setTransferTimeout(int(outgoing.timeout.count()));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
     if (!outgoing.bearerToken.isEmpty()) {
-        request.setRawHeader("Authorization", "Bearer " + outgoing.bearerToken.toUtf8());
+        request.setRawHeader("Authorization", "Bearer " + outgoing.bearerToken.toLatin1());
     }
     // Headers are copied onto a redirected request; the token must never reach another origin.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -52,37 +159,48 @@ void send(const Outgoing& outgoing, std::function<void(QNetworkReply*)> finished
     } else {
         reply = manager()->sendCustomRequest(request, outgoing.method);
     }
+
+    auto stop = std::make_shared<Stop>(Stop::none);
+    // The idle timeout never fires while bytes trickle in; this ends a slow drip.
+    QTimer::singleShot(outgoing.timeout * 2, reply,
+                       [reply, stop] { stopTransfer(reply, *stop, Stop::deadline); });
+    // Announced lengths are checked before the body comes; the bytes held so far (decoded) as
+    // they come, for answers that announce nothing or lie.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, stop] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxAnswerBytes) {
+            stopTransfer(reply, *stop, Stop::tooLarge);
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, stop] {
+        if (reply->bytesAvailable() > maxAnswerBytes) {
+            stopTransfer(reply, *stop, Stop::tooLarge);
+        }
+    });
     // Queued, so that the caller's completion never runs inside the call that sent the request.
     QObject::connect(
         reply, &QNetworkReply::finished, reply,
-        [reply, finished = std::move(finished)] {
-            finished(reply);
+        [reply, stop, work = std::move(work)] {
+            auto slot = std::make_shared<Slot>();
+            pending().push_back(slot);
+            const Received received = copyOf(reply, *stop);
             reply->deleteLater();
+            const auto ready = [slot](std::function<void()> deliver) {
+                slot->deliver = std::move(deliver);
+                slot->ready = true;
+                deliverReady();
+            };
+            if (received.body.size() <= largeBody) {
+                ready(work(received));
+                return;
+            }
+            BackgroundJobs::run(
+                QCoreApplication::instance(), BackgroundJobs::Priority::userInitiated,
+                [work, received] { return work(received); }, ready);
         },
         Qt::QueuedConnection);
 }
 
-std::optional<QString> transportError(QNetworkReply* reply) {
-    const QNetworkReply::NetworkError error = reply->error();
-    if (error == QNetworkReply::NoError) {
-        return std::nullopt;
-    }
-    // Qt also flags answers it dislikes (4xx, 5xx, a redirect it cannot follow) as errors;
-    // those are answers, classified by their status. Connection and proxy failures are not,
-    // even when a status line came before the connection broke.
-    const bool connectionLevel = error < QNetworkReply::ContentAccessDenied;
-    if (status(reply) && !connectionLevel) {
-        return std::nullopt;
-    }
-    return reply->errorString();
-}
-
-std::optional<int> status(QNetworkReply* reply) {
-    const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!code.isValid()) {
-        return std::nullopt;
-    }
-    return code.toInt();
-}
+} // namespace detail
 
 } // namespace ServiceHttp

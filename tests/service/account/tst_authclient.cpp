@@ -4,6 +4,7 @@
 #include "MemorySecretStore.h"
 #include "OrluneAuthClient.h"
 #include "OrluneAuthStore.h"
+#include "RawHttpServer.h"
 #include "ServiceOrigin.h"
 #include "TestHome.h"
 
@@ -23,6 +24,7 @@ namespace {
 const QString unreachable = u"could not reach orlune \u2014 check your connection and try again"_s;
 const QString json = u"application/json"_s;
 const QString typedEmail = u"juno@example.net"_s;
+const QString badToken = u"sign-in failed: the service sent an invalid token"_s;
 
 } // namespace
 
@@ -87,6 +89,10 @@ private slots:
             << 502 << u"text/html"_s << u"<h1>Bad Gateway</h1>"_s << unreachable;
         QTest::newRow("503 error")
             << 503 << json << uR"({"error":"maintenance"})"_s << u"maintenance"_s;
+        // The service's own 407, not a proxy's.
+        QTest::newRow("407 error")
+            << 407 << json << uR"({"error":"sign in to the guest network"})"_s
+            << u"sign in to the guest network"_s;
     }
 
     void post() {
@@ -125,6 +131,24 @@ private slots:
         QVERIFY(!await.calledBeforeReturn());
         QVERIFY(await.result());
         QCOMPARE(await.result()->message, u"Connection refused"_s);
+    }
+
+    // A huge error text is refused before it reaches the sign-in window.
+    void oversizedAnswerRefused() {
+        RawHttpServer server;
+        QVERIFY(server.listen());
+        const QByteArray body = "{\"error\":\"" + QByteArray(33 << 20, 'x') + "\"}";
+        server.answer(
+            RawHttpServer::head("400 Bad Request", {"Content-Type: application/json",
+                                                    RawHttpServer::contentLength(body.size())}) +
+            body);
+        ServiceOrigin::set(server.origin());
+
+        Await<CodeResult> await;
+        OrluneAuthClient::requestCode(typedEmail, await.callback());
+        QVERIFY(await.wait());
+        QVERIFY(await.result());
+        QCOMPARE(await.result()->message, u"the service's answer is too large"_s);
     }
 
     // Sign-in requests carry no token, even while a session is stored.
@@ -206,6 +230,15 @@ private slots:
         QTest::newRow("verify: 401 with token and error")
             << u"verifyCode"_s << 401 << uR"({"token":"t1","error":"wrong code"})"_s
             << u"wrong code"_s << none;
+        // A token goes into a header at every later request; one that could end that header
+        // and start another is no session.
+        QTest::newRow("verify: token with CR LF")
+            << u"verifyCode"_s << 200
+            << uR"({"token":"t1\r\nX-Injected: 1","has_app_access":true})"_s << badToken << none;
+        QTest::newRow("verify: token with a space")
+            << u"verifyCode"_s << 200 << uR"({"token":"t1 t2"})"_s << badToken << none;
+        QTest::newRow("verify: non-ascii token")
+            << u"verifyCode"_s << 200 << uR"({"token":"t\u00e91"})"_s << badToken << none;
         QTest::newRow("verify: 401 with token only")
             << u"verifyCode"_s << 401 << uR"({"token":"t1"})"_s << u"request failed"_s << none;
 
@@ -217,6 +250,9 @@ private slots:
                                            << QString() << OrluneSession{u"t2"_s, {}, {}, true};
         QTest::newRow("apple: empty token") << u"signInWithApple"_s << 200 << uR"({"token":""})"_s
                                             << u"apple sign-in failed"_s << none;
+        QTest::newRow("apple: token with LF")
+            << u"signInWithApple"_s << 200 << uR"({"token":"t2\nX-Injected: 1"})"_s << badToken
+            << none;
         QTest::newRow("apple: error")
             << u"signInWithApple"_s << 403 << uR"({"error":"apple token rejected"})"_s
             << u"apple token rejected"_s << none;

@@ -674,6 +674,37 @@ private slots:
         }
     }
 
+    // Ids that a URL would resolve to another route, or that leave the path without a segment,
+    // never reach the service.
+    void unroutableMomentIdsRefused_data() {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("dot") << u"."_s;
+        QTest::newRow("dot dot") << u".."_s;
+        QTest::newRow("empty") << QString();
+    }
+
+    void unroutableMomentIdsRefused() {
+        QFETCH(QString, id);
+        const std::function<void(Report)> calls[] = {
+            [&](Report r) {
+                readCheck(id, u"confirm"_s, std::nullopt, reporting<QList<ThreadMoment>>(r));
+            },
+            [&](Report r) { commit(id, u"a move"_s, reporting<QList<ThreadMoment>>(r)); },
+            [&](Report r) { reply(id, u"a reply"_s, reporting<std::monostate>(r)); },
+        };
+        for (const auto& send : calls) {
+            Await<Delivered> await;
+            send(await.callback());
+            await.returned();
+            QVERIFY(await.done());
+            QVERIFY(await.calledBeforeReturn());
+            QVERIFY(!await.result().ok);
+            QCOMPARE(await.result().text, u"invalid url"_s);
+        }
+        QTest::qWait(100);
+        QCOMPARE(service_->requests().size(), 0);
+    }
+
     // A refresh's compile is followed through to the answer that says it finished.
     void refreshPollsUntilRecompiled() {
         const QStringList expected = {u"compiling"_s, u"compiling"_s, u"recompiled"_s, QString()};

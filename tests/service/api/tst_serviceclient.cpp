@@ -4,10 +4,12 @@
 #include "MemorySecretStore.h"
 #include "OrluneAPIClient.h"
 #include "OrluneAuthStore.h"
+#include "RawHttpServer.h"
 #include "ServiceOrigin.h"
 #include "TestHome.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTcpServer>
 #include <QtTest>
@@ -15,11 +17,31 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using ObjectResult = OrluneAPIClient::ObjectResult;
+using Pieces = QList<RawHttpServer::Piece>;
+Q_DECLARE_METATYPE(Pieces)
 
 namespace {
 
 using Query = QMap<QString, QString>;
 const QString todayPath = u"/api/me/today"_s;
+
+const QByteArray jsonType = "Content-Type: application/json";
+const QString tooLarge = u"the service's answer is too large"_s;
+const QString timedOut = u"the request timed out"_s;
+
+// The body in the "deflate" content coding (a zlib stream): qCompress's output without the
+// four-byte length that it puts in front.
+QByteArray deflated(const QByteArray& body) {
+    return qCompress(body).mid(4);
+}
+
+// A complete answer whose body carries the given content coding.
+QByteArray encodedAnswer(const QByteArray& statusLine, const QByteArray& coding,
+                         const QByteArray& body) {
+    return RawHttpServer::head(statusLine, {jsonType, "Content-Encoding: " + coding,
+                                            RawHttpServer::contentLength(body.size())}) +
+           body;
+}
 
 // An origin on which nothing listens.
 QUrl closedOrigin() {
@@ -100,6 +122,17 @@ private slots:
             << u"https://orlune.example/api/me/provenance/trace?max_depth=5&node_id=a%20b%26c%3Dd"_s;
         QTest::newRow("non-ascii query") << origin << u"/x"_s << Query{{u"q"_s, u"caf\u00e9"_s}}
                                          << u"https://orlune.example/x?q=caf%C3%A9"_s;
+        // A value is text, never something already encoded; "+" would read as a space to many
+        // servers.
+        QTest::newRow("percent and plus in a query value")
+            << origin << u"/x"_s << Query{{u"q"_s, u"a%2Fb+100%"_s}}
+            << u"https://orlune.example/x?q=a%252Fb%2B100%25"_s;
+        QTest::newRow("dot segment")
+            << origin << u"/api/me/moments/../read"_s << Query() << QString();
+        QTest::newRow("encoded dot segment")
+            << origin << u"/api/me/moments/%2e/read"_s << Query() << QString();
+        QTest::newRow("empty segment")
+            << origin << u"/api/me/moments//read"_s << Query() << QString();
         // Moment ids reach the path already percent-encoded; they must not be encoded twice.
         QTest::newRow("escapes in the path kept")
             << origin << u"/api/me/moments/m%2F1%20a/read"_s << Query()
@@ -199,7 +232,7 @@ private slots:
     void transportFailures_data() {
         QTest::addColumn<QString>("message");
         QTest::newRow("connection refused") << u"Connection refused"_s;
-        QTest::newRow("timeout") << u"Operation canceled"_s;
+        QTest::newRow("timeout") << timedOut;
     }
 
     void transportFailures() {
@@ -310,6 +343,127 @@ private slots:
             QVERIFY(!headers.contains(u"accept"_s));
             QVERIFY(!headers.contains(u"cookie"_s));
         }
+    }
+
+    // Answers no well-behaved server gives, and what the screens see of them.
+    void hostileAnswers_data() {
+        QTest::addColumn<Pieces>("answer");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<QString>("message"); // empty: success with {"n":1}
+
+        const QByteArray object = R"({"n":1})";
+        const QByteArray ok = "200 OK";
+        QTest::newRow("200, intact deflate body")
+            << Pieces{{encodedAnswer(ok, "deflate", deflated(object))}} << 15000 << QString();
+        // A body that cannot be decoded is no answer at all, never an empty success.
+        QTest::newRow("200, corrupt gzip body")
+            << Pieces{{encodedAnswer(ok, "gzip", "not gzip at all, just text")}} << 15000
+            << u"the service's answer could not be read"_s;
+        QTest::newRow("200, deflate bomb")
+            << Pieces{{encodedAnswer(ok, "deflate", deflated(QByteArray(24 << 20, ' ')))}} << 15000
+            << u"the service's answer could not be read"_s;
+        QTest::newRow("500, corrupt gzip body")
+            << Pieces{{encodedAnswer("500 Internal Server Error", "gzip", "not gzip either")}}
+            << 15000 << u"request failed (500)"_s;
+        // The service itself answers 407; Qt would otherwise describe a proxy that is not there.
+        const QByteArray proxyText = R"({"error":"sign in to the guest network"})";
+        QTest::newRow("407 with error")
+            << Pieces{{RawHttpServer::head(
+                           "407 Proxy Authentication Required",
+                           {jsonType, RawHttpServer::contentLength(proxyText.size())}) +
+                       proxyText}}
+            << 15000 << u"sign in to the guest network"_s;
+        QTest::newRow("407 without body")
+            << Pieces{{RawHttpServer::head("407 Proxy Authentication Required",
+                                           {RawHttpServer::contentLength(0)})}}
+            << 15000 << u"request failed (407)"_s;
+        QTest::newRow("announced length past the cap")
+            << Pieces{{RawHttpServer::head(ok, {jsonType, RawHttpServer::contentLength(33 << 20)}) +
+                       object}}
+            << 15000 << tooLarge;
+        // No length announced: the body itself grows past the cap.
+        QTest::newRow("body past the cap")
+            << Pieces{{RawHttpServer::head(ok, {jsonType}) + QByteArray(33 << 20, ' ')}} << 15000
+            << tooLarge;
+        // A byte every 100 ms never lets the 300 ms idle timeout fire; the overall deadline does.
+        Pieces drip{{RawHttpServer::head(ok, {jsonType, RawHttpServer::contentLength(200)})}};
+        for (int i = 0; i < 200; ++i) {
+            drip.append({" ", 100});
+        }
+        QTest::newRow("slow drip") << drip << 300 << timedOut;
+    }
+
+    void hostileAnswers() {
+        QFETCH(Pieces, answer);
+        QFETCH(int, timeoutMs);
+        QFETCH(QString, message);
+
+        RawHttpServer server;
+        QVERIFY(server.listen());
+        server.answer(answer);
+        ServiceOrigin::set(server.origin());
+        QElapsedTimer clock;
+        clock.start();
+        Await<ObjectResult> await = send(todayPath, OrluneAPIClient::Method::Get, std::nullopt, {},
+                                         std::chrono::milliseconds(timeoutMs));
+        QVERIFY(await.wait(15000));
+        QCOMPARE(await.calls(), 1);
+        if (message.isEmpty()) {
+            QVERIFY(await.result().ok());
+            QCOMPARE(await.result().value(), (QJsonObject{{u"n"_s, 1}}));
+        } else {
+            QVERIFY(!await.result().ok());
+            QCOMPARE(await.result().error().message, message);
+        }
+        QVERIFY(clock.elapsed() < 10000);
+    }
+
+    // Values are sent as text: "%XX" in a value is not taken for an escape.
+    void queryValuesArriveIntact_data() {
+        QTest::addColumn<QString>("nodeId");
+        QTest::newRow("escaped slash") << u"a%2Fb"_s;
+        QTest::newRow("escaped space") << u"a%20b"_s;
+        QTest::newRow("lone percent") << u"100%"_s;
+        QTest::newRow("plus") << u"a+b"_s;
+    }
+
+    void queryValuesArriveIntact() {
+        QFETCH(QString, nodeId);
+        Await<ObjectResult> await =
+            send(u"/api/me/provenance/trace"_s, OrluneAPIClient::Method::Get, std::nullopt,
+                 {{u"node_id"_s, nodeId}, {u"max_depth"_s, u"5"_s}});
+        QVERIFY(await.wait());
+        const QJsonArray requests = service_->requests();
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.at(0).toObject().value(u"query"_s).toObject(),
+                 (QJsonObject{{u"node_id"_s, nodeId}, {u"max_depth"_s, u"5"_s}}));
+    }
+
+    // A stored token that cannot be a header value is never sent: it could add headers of its
+    // own to the request.
+    void unusableTokenIsNotSent_data() {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("CR LF and a header") << u"\r\nX-Injected: 1"_s;
+        QTest::newRow("LF") << u"\nabc"_s;
+        QTest::newRow("NUL") << QStringLiteral("a\0b");
+        QTest::newRow("space") << u" abc"_s;
+        QTest::newRow("non-ascii") << u"\u00e9"_s;
+    }
+
+    void unusableTokenIsNotSent() {
+        QFETCH(QString, suffix);
+        // Still a token whose expiry reads as valid, so only its characters stop it.
+        signIn(JwtFixture::expiringIn(3600) + suffix);
+        QVERIFY(OrluneAuthStore::isAuthenticated());
+
+        Await<ObjectResult> await = send(todayPath, OrluneAPIClient::Method::Get);
+        QVERIFY(await.calledBeforeReturn());
+        QVERIFY(!await.result().ok());
+        QCOMPARE(await.result().error().message,
+                 u"the saved session is not valid \u2014 sign out and sign in again"_s);
+        QTest::qWait(100);
+        QCOMPARE(await.calls(), 1);
+        QCOMPARE(service_->requests().size(), 0);
     }
 
     // The token goes to the service's origin only, never along a redirect to another one.
