@@ -94,7 +94,15 @@ int main(int argc, char** argv) {
         .presentSettings = {},
         .isSignedIn = OrluneAuthStore::isAuthenticated,
         .whenSessionKnown = OrluneAuthStore::whenLoaded,
-        .signOut = [] { OrluneAuthStore::clear(); },
+        .signOut =
+            [](std::function<void(const QString&)> done) {
+                OrluneAuthStore::clear([done = std::move(done)](OrluneAuthStore::Status status) {
+                    done(status == OrluneAuthStore::Status::ok
+                             ? QString()
+                             : QStringLiteral("The keyring kept the session, so Orlune will be "
+                                              "signed in again at its next launch."));
+                });
+            },
         .handleUrl = {},
     };
     OrluneMenuApp menuApp({&tray, &notifier, &alerts, &workspace}, windows);

@@ -318,7 +318,12 @@ void OrluneMenuApp::openFdaFromMenu() {
 
 void OrluneMenuApp::signOut() {
     if (windows_.signOut) {
-        windows_.signOut();
+        // Signed out for now either way; the user should know when the next launch is not.
+        windows_.signOut([self = QPointer(this)](const QString& failure) {
+            if (self && !failure.isEmpty()) {
+                self->notify(QStringLiteral("Sign-out not saved"), failure);
+            }
+        });
     }
     if (windows_.reloadSession) {
         windows_.reloadSession();

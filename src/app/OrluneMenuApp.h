@@ -41,7 +41,9 @@ public:
         std::function<bool()> isSignedIn;
         // Runs the action once isSignedIn() can be trusted (the session has been read).
         std::function<void(std::function<void()> action)> whenSessionKnown;
-        std::function<void()> signOut;
+        // Signs out at once; `done` gets why the saved session could not be removed, or an empty
+        // text when it was.
+        std::function<void(std::function<void(const QString& failure)> done)> signOut;
         std::function<void(const QUrl& url)> handleUrl;
     };
 

@@ -31,6 +31,8 @@ struct Desktop : Notifier, Alerts, Workspace, StatusItem {
     // Until the session has been read, actions that need it wait here.
     bool sessionKnown = true;
     QList<std::function<void()>> waitingForSession;
+    // The keyring's answer to a sign-out, for the test to give.
+    std::function<void(const QString& failure)> signOutDone;
 
     void notify(const QString& title, const QString& body) override {
         events << u"notify: "_s + title + u" | "_s + body;
@@ -80,7 +82,11 @@ struct Desktop : Notifier, Alerts, Workspace, StatusItem {
                         waitingForSession << std::move(action);
                     }
                 },
-            .signOut = [this] { signedIn = false; },
+            .signOut =
+                [this](std::function<void(const QString&)> done) {
+                    signedIn = false;
+                    signOutDone = std::move(done);
+                },
             .handleUrl = [this](const QUrl& url) { events << u"url: "_s + url.toString(); },
         };
     }
@@ -435,7 +441,20 @@ private slots:
                  (QStringList{u"reload"_s, u"thread"_s, u"reload"_s, u"connect"_s}));
     }
 
-    void signOutRemovesTheItemAtOnce() {
+    // Sign-out takes effect at once; a keyring that keeps the session is reported, since the
+    // next launch will be signed in again.
+    void signOut_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QStringList>("later");
+        QTest::newRow("removed") << QString() << QStringList();
+        QTest::newRow("keyring kept it")
+            << u"the keyring is locked"_s
+            << QStringList{u"notify: Sign-out not saved | the keyring is locked"_s};
+    }
+
+    void signOut() {
+        QFETCH(QString, failure);
+        QFETCH(QStringList, later);
         TestHome home;
         Shell shell;
         shell.desktop.signedIn = true;
@@ -444,10 +463,11 @@ private slots:
         shell.app.perform(MenuAction::signOut);
         QVERIFY(!shell.desktop.signedIn);
         QVERIFY(!shell.desktop.menu.contains(u"Sign Out"_s));
-        QCOMPARE(
-            shell.desktop.events,
-            (QStringList{u"reload"_s,
-                         u"notify: Signed out | Sign in again from the menu to open Thread."_s}));
+        const QStringList atOnce{
+            u"reload"_s, u"notify: Signed out | Sign in again from the menu to open Thread."_s};
+        QCOMPARE(shell.desktop.events, atOnce);
+        shell.desktop.signOutDone(failure);
+        QCOMPARE(shell.desktop.events, atOnce + later);
     }
 
     void grantFromTheMenu() {

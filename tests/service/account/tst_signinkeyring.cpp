@@ -97,6 +97,13 @@ private slots:
         QVERIFY(today.wait());
         QVERIFY(today.result().ok());
 
+        // The next launch reads it back, off the UI thread.
+        OrluneAuthStore::setBackend(&keyring_);
+        QVERIFY(!OrluneAuthStore::isAuthenticated());
+        OrluneAuthStore::load();
+        QTRY_VERIFY(OrluneAuthStore::isLoaded());
+        QCOMPARE(OrluneAuthStore::loadToken(), token);
+
         // Signing out removes every item.
         QVERIFY(settled([](auto done) { OrluneAuthStore::clear(std::move(done)); }));
         QVERIFY(!OrluneAuthStore::isAuthenticated());
