@@ -13,6 +13,8 @@ PACKAGES=(
     python3 python3-dbusmock
     qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtquick qml6-module-qtqml-workerscript
     qml6-module-qtquick-window fonts-material-design-icons-iconfont
+    qt6-shadertools-dev qt6-shader-baker
+    xvfb xauth libgl1-mesa-dri
 )
 
 ensure_packages() {
