@@ -1,6 +1,10 @@
 import QtQuick
 import Orlune.Main
 
+// The tab buttons and the layers read `root` from their creation context. Qt 6.4's Loader refuses
+// bound components, so the linter's check for that is off here.
+// qmllint disable unqualified
+
 // The main window's root screen: the tab bar on the left, then the top bar over the selected
 // tab's screen, with the capture card and the Connect sheet laid over them.
 Rectangle {
@@ -80,7 +84,7 @@ Rectangle {
                     onActivated: {
                         root.app.toggleCapture();
                         if (root.app.showCapture && activeFocus)
-                            captureLayer.item.editor.forceActiveFocus(Qt.TabFocusReason);
+                            (captureLayer.item as CaptureCard).editor.forceActiveFocus(Qt.TabFocusReason);
                     }
                     onHoveredChanged: root.app.hoverCapture = hovered
                 }
@@ -209,7 +213,7 @@ Rectangle {
                 active: root.app.showConnect
 
                 Component.onCompleted: {
-                    if (root.app.connectSheetSource.toString() === "")
+                    if (String(root.app.connectSheetSource) === "")
                         sourceComponent = emptySheet;
                     else
                         source = root.app.connectSheetSource;
