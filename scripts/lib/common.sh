@@ -14,6 +14,7 @@ PACKAGES=(
     qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtquick qml6-module-qtqml-workerscript
     qml6-module-qtquick-window fonts-material-design-icons-iconfont
     qml6-module-qtqml qt6-shadertools-dev qt6-shader-baker
+    fonts-dejavu-core fonts-noto-color-emoji
     xvfb xauth libgl1-mesa-dri
 )
 
