@@ -30,7 +30,7 @@ QVariantList OrluneAppViewModel::tabs() const {
 }
 
 QUrl OrluneAppViewModel::screenSource() const {
-    return OrluneScreens::screen(activeTab_);
+    return OrluneScreens::screen(activeTab_).qml;
 }
 
 QUrl OrluneAppViewModel::connectSheetSource() const {
