@@ -151,22 +151,20 @@ Rectangle {
                 }
             }
 
-            // The screen of the selected tab, created afresh on every selection.
+            // The screen of the selected tab, created afresh with a new view-model on every
+            // selection.
             Loader {
                 id: screen
                 objectName: "screen"
                 y: topBar.height
                 width: parent.width
                 height: parent.height - topBar.height
-                active: false
 
                 function reload() {
-                    active = false;
-                    if (root.app.screenSource.toString() === "")
-                        sourceComponent = emptyScreen;
-                    else
-                        source = root.app.screenSource;
-                    active = true;
+                    screen.source = "";
+                    screen.setSource(root.app.screenSource, {
+                        "model": root.app.openScreen()
+                    });
                 }
 
                 Component.onCompleted: reload()
@@ -184,15 +182,6 @@ Rectangle {
                     function onOpenSettingsRequested() {
                         root.app.openSettings();
                     }
-                }
-            }
-
-            Component {
-                id: emptyScreen
-
-                Rectangle {
-                    objectName: "emptyScreen"
-                    color: OrluneTheme.void_
                 }
             }
 
