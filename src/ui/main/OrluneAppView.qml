@@ -1,6 +1,10 @@
 import QtQuick
 import Orlune.Main
 
+// The tab buttons and the layers read `root` from their creation context. Qt 6.4's Loader refuses
+// bound components, so the linter's check for that is off here.
+// qmllint disable unqualified
+
 // The main window's root screen: the tab bar on the left, then the top bar over the selected
 // tab's screen, with the capture card and the Connect sheet laid over them.
 Rectangle {
@@ -144,22 +148,20 @@ Rectangle {
                 }
             }
 
-            // The screen of the selected tab, created afresh on every selection.
+            // The screen of the selected tab, created afresh with a new view-model on every
+            // selection.
             Loader {
                 id: screen
                 objectName: "screen"
                 y: topBar.height
                 width: parent.width
                 height: parent.height - topBar.height
-                active: false
 
                 function reload() {
-                    active = false;
-                    if (root.app.screenSource.toString() === "")
-                        sourceComponent = emptyScreen;
-                    else
-                        source = root.app.screenSource;
-                    active = true;
+                    screen.source = "";
+                    screen.setSource(root.app.screenSource, {
+                        "model": root.app.openScreen()
+                    });
                 }
 
                 Component.onCompleted: reload()
@@ -177,15 +179,6 @@ Rectangle {
                     function onOpenSettingsRequested() {
                         root.app.openSettings();
                     }
-                }
-            }
-
-            Component {
-                id: emptyScreen
-
-                Rectangle {
-                    objectName: "emptyScreen"
-                    color: OrluneTheme.void_
                 }
             }
 
@@ -213,7 +206,7 @@ Rectangle {
                 active: root.app.showConnect
 
                 Component.onCompleted: {
-                    if (root.app.connectSheetSource.toString() === "")
+                    if (String(root.app.connectSheetSource) === "")
                         sourceComponent = emptySheet;
                     else
                         source = root.app.connectSheetSource;
