@@ -49,6 +49,7 @@ desktop_start() {
     wait_until 10 "the virtual screen" test -s "$displayfd"
     export DISPLAY=:$(head -n1 "$displayfd")
     unset WAYLAND_DISPLAY
+    wait_until 10 "the virtual screen to take clients" xdpyinfo
 
     # A plain backdrop, so windows and menus stand out in screenshots.
     xsetroot -solid "#3c4048"
@@ -70,7 +71,7 @@ window_manager_running() {
 
 # An XEmbed tray host owns the selection named after the screen.
 tray_host_running() {
-    python3 - <<'PY'
+    /usr/bin/python3 - <<'PY'
 import ctypes, sys
 x = ctypes.cdll.LoadLibrary("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
@@ -209,7 +210,7 @@ app_home() {
     mkdir -p "$dir/home" "$dir/bin"
     ln -sf "$ROOT/tools/companion/bin/orlune-mcp.js" "$dir/bin/orlune-mcp"
     ln -sf "$build/src/launcher/orlune-sync" "$dir/bin/orlune-sync"
-    python3 - "$dir/home/Library/Messages/chat.db" <<'PY'
+    /usr/bin/python3 - "$dir/home/Library/Messages/chat.db" <<'PY'
 import os, sqlite3, sys
 path = sys.argv[1]
 os.makedirs(os.path.dirname(path), exist_ok=True)
