@@ -51,11 +51,12 @@ desktop_start() {
     unset WAYLAND_DISPLAY
     wait_until 10 "the virtual screen to take clients" xdpyinfo
 
-    # A plain backdrop, so windows and menus stand out in screenshots.
-    xsetroot -solid "#3c4048"
     background openbox openbox --sm-disable
     DESKTOP_PIDS+=($!)
     wait_until 10 "the window manager" window_manager_running
+    # A plain backdrop, so windows and menus stand out in screenshots. Set only now: the server
+    # resets, and forgets it, whenever its last client leaves.
+    xsetroot -solid "#3c4048"
 
     # The tray host sits in the top right corner and grows with the icons it holds.
     background trayer trayer --edge top --align right --widthtype request --height 28 \
@@ -180,7 +181,7 @@ session_stop() {
 # Ends a process and its descendants, children first named while the parent still holds them.
 kill_tree() {
     local pid=$1 child
-    for child in $(pgrep -P "$pid" 2>/dev/null); do
+    for child in $(pgrep -P "$pid" || true); do
         kill_tree "$child"
     done
     kill "$pid" 2>/dev/null || true
@@ -253,7 +254,7 @@ start_service() {
     SERVICE_PID=$!
     DESKTOP_PIDS+=("$SERVICE_PID")
     local deadline=$((SECONDS + 20))
-    until grep -q "listening on" "$log"; do
+    until grep -qs "listening on" "$log"; do
         if ! kill -0 "$SERVICE_PID" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
             echo "The stand-in service could not listen on 127.0.0.1:$port:" >&2
             sed 's/^/  /' "$log" >&2
@@ -262,4 +263,13 @@ start_service() {
         fi
         sleep 0.1
     done
+}
+
+# A notification is on the screen (dunst maps its window while it shows any).
+notification_shown() {
+    local window
+    for window in $(xdotool search --classname '^Dunst$' 2>/dev/null || true); do
+        xwininfo -id "$window" | grep -q "IsViewable" && return 0
+    done
+    return 1
 }
