@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    LibsecretStore secrets;
-    OrluneAuthStore::setBackend(&secrets);
+    // Never destroyed: a keyring call may still wait on a prompt when the app quits.
+    OrluneAuthStore::setBackend(new LibsecretStore);
 
     TrayStatusItem tray;
     FreedesktopNotifier notifier([&tray](const QString& title, const QString& body) {
@@ -93,11 +93,18 @@ int main(int argc, char** argv) {
         .presentConnect = [threadWindow] { threadWindow()->presentConnect(); },
         .presentSettings = {},
         .isSignedIn = OrluneAuthStore::isAuthenticated,
-        .signOut = OrluneAuthStore::clear,
+        .whenSessionKnown = OrluneAuthStore::whenLoaded,
+        .signOut = [] { OrluneAuthStore::clear(); },
         .handleUrl = {},
     };
     OrluneMenuApp menuApp({&tray, &notifier, &alerts, &workspace}, windows);
     menuAppRef = &menuApp;
+    // The session is read once, off the UI thread; the first menu shows it when it arrives.
+    OrluneAuthStore::load([&menuAppRef] {
+        if (menuAppRef) {
+            menuAppRef->rebuildMenu();
+        }
+    });
 
     // Without a tray host the status window is the way to the menu.
     StatusWindow* statusWindow = nullptr;

@@ -102,34 +102,43 @@ void OrluneMenuApp::openThreadOnFirstLaunch() {
 }
 
 void OrluneMenuApp::presentThread() {
-    auto open = [windows = windows_] {
-        if (windows.reloadSession) {
-            windows.reloadSession();
-        }
-        if (windows.presentThread) {
-            windows.presentThread();
-        }
-    };
-    if (signedIn()) {
-        open();
-    } else if (windows_.presentLogin) {
-        windows_.presentLogin(open);
-    }
+    presentSignedIn(windows_.presentThread);
 }
 
 void OrluneMenuApp::presentConnect() {
-    auto open = [windows = windows_] {
+    presentSignedIn(windows_.presentConnect);
+}
+
+void OrluneMenuApp::presentSignedIn(std::function<void()> present) {
+    auto open = [windows = windows_, present = std::move(present)] {
         if (windows.reloadSession) {
             windows.reloadSession();
         }
-        if (windows.presentConnect) {
-            windows.presentConnect();
+        if (present) {
+            present();
         }
     };
-    if (signedIn()) {
-        open();
-    } else if (windows_.presentLogin) {
-        windows_.presentLogin(open);
+    auto decide = [self = QPointer(this), open] {
+        if (!self) {
+            return;
+        }
+        if (self->signedIn()) {
+            open();
+        } else if (self->windows_.presentLogin) {
+            // The menu shows "Sign Out" as soon as the sign-in went through.
+            self->windows_.presentLogin([self, open] {
+                if (self) {
+                    self->rebuildMenu();
+                }
+                open();
+            });
+        }
+    };
+    // Until the session has been read, "signed out" may be wrong.
+    if (windows_.whenSessionKnown) {
+        windows_.whenSessionKnown(decide);
+    } else {
+        decide();
     }
 }
 

@@ -39,6 +39,8 @@ public:
         std::function<void()> presentConnect;
         std::function<void(const QString& focus)> presentSettings;
         std::function<bool()> isSignedIn;
+        // Runs the action once isSignedIn() can be trusted (the session has been read).
+        std::function<void(std::function<void()> action)> whenSessionKnown;
         std::function<void()> signOut;
         std::function<void(const QUrl& url)> handleUrl;
     };
@@ -105,6 +107,8 @@ private:
     void runCommand(const QStringList& arguments, std::function<void(const RunResult&)> done);
     void installAgent(const QStringList& arguments, const QString& title, const QString& body);
     void setMenuBarIcon(IconState state);
+    // Runs `present` after reloading the session, through the sign-in window when signed out.
+    void presentSignedIn(std::function<void()> present);
     bool signedIn() const;
 
     Platform platform_;

@@ -4,30 +4,44 @@
 #include <QStringList>
 
 class QLocalServer;
+class QLocalSocket;
 
-// One running app per user. A second launch hands its arguments to the running one and exits.
+// One running app per user. Whoever holds the lock file in the runtime folder is the app; a
+// later launch hands its arguments over a local socket beside it and exits. Holding the lock,
+// not answering in time, decides who runs, so a busy app is never replaced. Both sides check
+// that the other end of the socket belongs to the same user, since MCP keys travel over it.
 class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
-    // The per-user socket: under XDG_RUNTIME_DIR, else the temp folder with the user id in its
-    // name.
-    static QString defaultSocketPath();
+    // XDG_RUNTIME_DIR, else a folder of the user's own in the temp folder, created if missing.
+    // Either must be a real folder owned by this user that nobody else can enter; empty when
+    // neither is.
+    static QString defaultFolder();
 
-    explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
+    explicit SingleInstance(QString folder = defaultFolder(), QObject* parent = nullptr);
+    ~SingleInstance() override;
 
     // Becomes the running instance, or forwards `arguments` to it. True when this process should
-    // go on as the app; false when another instance took the arguments.
+    // go on as the app; false when another instance took the arguments (or holds the lock but
+    // never answered, in which case the launch gives up rather than run a second app).
     bool claim(const QStringList& arguments);
+
+    QString socketPath() const;
 
 signals:
     // In the running instance: another launch happened, with these arguments.
     void launchedAgain(const QStringList& arguments);
 
 private:
-    bool forward(const QStringList& arguments);
+    enum class Forwarded { yes, noListener, refused };
+    bool lock();
+    Forwarded forward(const QStringList& arguments, int timeoutMs);
     void listen();
+    void accept(QLocalSocket* socket);
+    void readFrom(QLocalSocket* socket);
 
-    QString socketPath_;
+    QString folder_;
+    int lockFd_ = -1;
     QLocalServer* server_ = nullptr;
 };

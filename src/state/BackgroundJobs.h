@@ -15,6 +15,9 @@ enum class Priority {
     userInitiated, // a job the user started and is waiting for
 };
 
+// Threads the pool may run at once. Its jobs overlap instead of waiting for each other.
+inline constexpr int maxThreads = 64;
+
 QThreadPool& pool();
 
 // Queues `task` onto the main thread; it runs only if `owner` still exists then. The application

@@ -25,6 +25,12 @@ struct Desktop : Notifier, Alerts, Workspace, StatusItem {
     QString toolTip;
     QStringList menu;
     bool signedIn = false;
+    // The sign-in window stays up until the test finishes it with this.
+    bool holdLogin = false;
+    std::function<void()> loginSuccess;
+    // Until the session has been read, actions that need it wait here.
+    bool sessionKnown = true;
+    QList<std::function<void()>> waitingForSession;
 
     void notify(const QString& title, const QString& body) override {
         events << u"notify: "_s + title + u" | "_s + body;
@@ -54,6 +60,10 @@ struct Desktop : Notifier, Alerts, Workspace, StatusItem {
             .presentLogin =
                 [this](std::function<void()> onSuccess) {
                     events << u"login"_s;
+                    if (holdLogin) {
+                        loginSuccess = std::move(onSuccess);
+                        return;
+                    }
                     signedIn = true;
                     onSuccess();
                 },
@@ -62,6 +72,14 @@ struct Desktop : Notifier, Alerts, Workspace, StatusItem {
             .presentConnect = [this] { events << u"connect"_s; },
             .presentSettings = [this](const QString& focus) { events << u"settings: "_s + focus; },
             .isSignedIn = [this] { return signedIn; },
+            .whenSessionKnown =
+                [this](std::function<void()> action) {
+                    if (sessionKnown) {
+                        action();
+                    } else {
+                        waitingForSession << std::move(action);
+                    }
+                },
             .signOut = [this] { signedIn = false; },
             .handleUrl = [this](const QUrl& url) { events << u"url: "_s + url.toString(); },
         };
@@ -382,6 +400,39 @@ private slots:
         shell.app.perform(MenuAction::openConnect);
         QCOMPARE(shell.desktop.events,
                  (QStringList{settings, u"login"_s, u"reload"_s, u"connect"_s}));
+    }
+
+    // The sign-in window's success puts "Sign Out" in the menu at once, not at the next refresh.
+    void signInAddsSignOutAtOnce() {
+        TestHome home;
+        Shell shell;
+        shell.desktop.holdLogin = true;
+        shell.app.rebuildMenu();
+        shell.app.perform(MenuAction::openThread);
+        QCOMPARE(shell.desktop.events, QStringList{u"login"_s});
+        QVERIFY(!shell.desktop.menu.contains(u"Sign Out"_s));
+
+        shell.desktop.signedIn = true;
+        shell.desktop.loginSuccess();
+        QVERIFY(shell.desktop.menu.contains(u"Sign Out"_s));
+        QCOMPARE(shell.desktop.events, (QStringList{u"login"_s, u"reload"_s, u"thread"_s}));
+    }
+
+    // "Open Orlune" chosen before the launch read the session waits for it, rather than
+    // asking a signed-in user to sign in.
+    void openingWaitsUntilTheSessionIsKnown() {
+        TestHome home;
+        Shell shell;
+        shell.desktop.sessionKnown = false;
+        shell.app.perform(MenuAction::openThread);
+        shell.app.perform(MenuAction::openConnect);
+        QCOMPARE(shell.desktop.events, QStringList());
+        shell.desktop.signedIn = true;
+        for (const std::function<void()>& action : std::as_const(shell.desktop.waitingForSession)) {
+            action();
+        }
+        QCOMPARE(shell.desktop.events,
+                 (QStringList{u"reload"_s, u"thread"_s, u"reload"_s, u"connect"_s}));
     }
 
     void signOutRemovesTheItemAtOnce() {

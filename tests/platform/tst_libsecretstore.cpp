@@ -1,3 +1,4 @@
+#include "FullMallocStacks.h"
 #include "LibsecretStore.h"
 #include "TestHome.h"
 
@@ -6,6 +7,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using Status = SecretStore::Status;
 
 namespace {
 
@@ -34,6 +36,10 @@ private:
     std::optional<TestHome> home_;
     LibsecretStore store_;
 
+    std::optional<QString> value_(const QString& account) {
+        return store_.read(service, account).value;
+    }
+
 private slots:
     void init() {
         home_.emplace();
@@ -59,11 +65,11 @@ private slots:
 
     void roundTrip() {
         QFETCH(QString, value);
-        QVERIFY(!store_.read(service, u"orlune_token"_s));
-        store_.write(service, u"orlune_token"_s, value);
-        QCOMPARE(store_.read(service, u"orlune_token"_s), value);
-        store_.remove(service, u"orlune_token"_s);
-        QVERIFY(!store_.read(service, u"orlune_token"_s));
+        QVERIFY(!value_(u"orlune_token"_s));
+        QCOMPARE(store_.write(service, u"orlune_token"_s, value), Status::ok);
+        QCOMPARE(value_(u"orlune_token"_s), value);
+        QCOMPARE(store_.remove(service, u"orlune_token"_s), Status::ok);
+        QVERIFY(!value_(u"orlune_token"_s));
     }
 
     // Items are filed under the schema and the two attributes, with the value as UTF-8 text.
@@ -82,10 +88,10 @@ private slots:
         store_.write(service, u"orlune_email"_s, u"e"_s);
         store_.write(u"another.service"_s, u"orlune_token"_s, u"o"_s);
         store_.remove(service, u"orlune_token"_s);
-        QVERIFY(!store_.read(service, u"orlune_token"_s));
-        QCOMPARE(store_.read(service, u"orlune_email"_s), u"e"_s);
-        QCOMPARE(store_.read(u"another.service"_s, u"orlune_token"_s), u"o"_s);
-        QVERIFY(!store_.read(service, u"other"_s));
+        QVERIFY(!value_(u"orlune_token"_s));
+        QCOMPARE(value_(u"orlune_email"_s), u"e"_s);
+        QCOMPARE(store_.read(u"another.service"_s, u"orlune_token"_s).value, u"o"_s);
+        QVERIFY(!value_(u"other"_s));
     }
 
     void removeTakesEveryMatchingItem() {
@@ -96,9 +102,9 @@ private slots:
                         u"orlune_token"_s, u"label"_s, QString::fromLatin1(label)},
                        "value-" + label);
         }
-        QVERIFY(store_.read(service, u"orlune_token"_s));
-        store_.remove(service, u"orlune_token"_s);
-        QVERIFY(!store_.read(service, u"orlune_token"_s));
+        QVERIFY(value_(u"orlune_token"_s));
+        QCOMPARE(store_.remove(service, u"orlune_token"_s), Status::ok);
+        QVERIFY(!value_(u"orlune_token"_s));
         QCOMPARE(secretTool({u"search"_s, u"--all"_s, u"service"_s, service}).count("[/"), 0);
     }
 
@@ -109,7 +115,38 @@ private slots:
                    "ab\xff\xfe");
         QCOMPARE(secretTool({u"lookup"_s, u"service"_s, service, u"account"_s, u"orlune_token"_s}),
                  QByteArray("ab\xff\xfe"));
-        QVERIFY(!store_.read(service, u"orlune_token"_s));
+        QCOMPARE(store_.read(service, u"orlune_token"_s).status, Status::ok);
+        QVERIFY(!value_(u"orlune_token"_s));
+    }
+
+    // With the login keyring locked, each call raises one unlock prompt; the stand-in prompter
+    // fails it, which the keyring reports as dismissed. Nothing is read, written or removed.
+    void lockedKeyringRefusesWithOnePromptPerCall() {
+        QCOMPARE(store_.write(service, u"orlune_token"_s, u"kept"_s), Status::ok);
+        QProcess lock;
+        lock.start(u"dbus-send"_s,
+                   {u"--session"_s, u"--print-reply"_s, u"--dest=org.freedesktop.secrets"_s,
+                    u"/org/freedesktop/secrets"_s, u"org.freedesktop.Secret.Service.Lock"_s,
+                    u"array:objpath:/org/freedesktop/secrets/collection/login"_s});
+        QVERIFY(lock.waitForFinished());
+        QCOMPARE(lock.exitCode(), 0);
+        const qsizetype before = prompts();
+
+        QCOMPARE(store_.read(service, u"orlune_token"_s).status, Status::locked);
+        QCOMPARE(prompts(), before + 1);
+        QCOMPARE(store_.write(service, u"orlune_email"_s, u"e"_s), Status::locked);
+        QCOMPARE(prompts(), before + 2);
+        QCOMPARE(store_.remove(service, u"orlune_token"_s), Status::locked);
+        QCOMPARE(prompts(), before + 3);
+
+        // The token item is still there, and nothing else was added.
+        QCOMPARE(secretTool({u"search"_s, u"--all"_s, u"service"_s, service}).count("[/"), 1);
+    }
+
+private:
+    static qsizetype prompts() {
+        QFile log(qEnvironmentVariable("WITH_KEYRING_PROMPT_LOG"));
+        return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : -1;
     }
 };
 

@@ -22,10 +22,14 @@ private slots:
         QTest::failOnWarning(QRegularExpression(u".*"_s));
 
         LibsecretStore store;
+        const QString service = u"com.tarnwicklab.orlune.session"_s;
         for (int round = 0; round < 2; ++round) {
-            store.write(u"com.tarnwicklab.orlune.session"_s, u"orlune_token"_s, secret);
-            QVERIFY(!store.read(u"com.tarnwicklab.orlune.session"_s, u"orlune_token"_s));
-            store.remove(u"com.tarnwicklab.orlune.session"_s, u"orlune_token"_s);
+            QCOMPARE(store.write(service, u"orlune_token"_s, secret),
+                     SecretStore::Status::unavailable);
+            const SecretStore::Read read = store.read(service, u"orlune_token"_s);
+            QCOMPARE(read.status, SecretStore::Status::unavailable);
+            QVERIFY(!read.value);
+            QCOMPARE(store.remove(service, u"orlune_token"_s), SecretStore::Status::unavailable);
         }
     }
 };

@@ -1,8 +1,14 @@
 #include "AppState.h"
+#include "FdaChecker.h"
 #include "StatusDate.h"
+#include "SyncConfig.h"
 #include "TestHome.h"
 
 #include <QtTest>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -256,6 +262,44 @@ private slots:
         QDir().mkpath(home.filePath(daemonStatus));
         QVERIFY(!AppState::loadDaemonTick());
         QCOMPARE(AppState::overallHealth(FdaStatus::granted), u"not_configured"_s);
+    }
+
+    // Something other than a regular file at a status path is absent. A FIFO with no writer
+    // would block an ordinary open for ever.
+    void specialFileAtStatusPathIsAbsent_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reader");
+        QTest::newRow("daemon status") << daemonStatus << u"daemonTick"_s;
+        QTest::newRow("sync results") << syncResults << u"sourceStatuses"_s;
+        QTest::newRow("iMessage state") << imessageState << u"imessageDate"_s;
+        QTest::newRow("disk-access status") << u".orlune/fda-status.json"_s << u"fda"_s;
+        QTest::newRow("sync config") << u".orlune/sync-config.json"_s << u"syncConfig"_s;
+    }
+
+    void specialFileAtStatusPathIsAbsent() {
+        QFETCH(QString, file);
+        QFETCH(QString, reader);
+        TestHome home;
+        const QString path = home.filePath(file);
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+
+        const QHash<QString, std::function<bool()>> readsNothing{
+            {u"daemonTick"_s, [] { return !AppState::loadDaemonTick(); }},
+            {u"sourceStatuses"_s, [] { return AppState::loadSourceStatuses().isEmpty(); }},
+            {u"imessageDate"_s, [] { return !AppState::lastImessageSyncDate(); }},
+            {u"fda"_s, [] { return FdaChecker::loadPersistedStatus() == FdaStatus::unknown; }},
+            {u"syncConfig"_s, [] { return SyncConfig::load() == SyncConfig(); }},
+        };
+        std::future<bool> read = std::async(std::launch::async, readsNothing.value(reader));
+        if (read.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+            // Opening the other end releases the stuck reader, so the suite can go on.
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            ::close(writer);
+            read.wait();
+            QFAIL("the reader waited on the FIFO");
+        }
+        QVERIFY(read.get());
     }
 
     void relativeTime_data() {

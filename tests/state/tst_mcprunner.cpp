@@ -3,6 +3,7 @@
 #include "TestHome.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -221,6 +222,19 @@ private slots:
             << u"printf 'a\\377b'; printf 'fine' >&2"_s << true << QString() << u"fine"_s;
         QTest::newRow("utf-8 kept")
             << u"printf 'caf\\303\\251 \\342\\200\\246'"_s << true << u"café …"_s << QString();
+        QTest::newRow("cut-off last character keeps the rest")
+            << u"printf 'caf\\303\\251 \\342\\200'; printf 'x\\360\\237\\230' >&2"_s << true
+            << u"café "_s << u"x"_s;
+        QTest::newRow("cut-off lead byte alone keeps the rest")
+            << u"printf 'done \\303'"_s << true << u"done "_s << QString();
+        QTest::newRow("invalid bytes before a whole end")
+            << u"printf 'a\\303b'"_s << true << QString() << QString();
+        QTest::newRow("half a surrogate at the end is invalid")
+            << u"printf 'ab\\355\\240'"_s << true << QString() << QString();
+        QTest::newRow("half an overlong form at the end is invalid")
+            << u"printf 'ab\\340\\200'"_s << true << QString() << QString();
+        QTest::newRow("half a character past U+10FFFF at the end is invalid")
+            << u"printf 'ab\\364\\220'"_s << true << QString() << QString();
         QTest::newRow("child path")
             << u"printf %s \"$PATH\" | cut -d: -f1-4"_s << true
             << u"/opt/homebrew/bin:/usr/local/bin:/usr/bin:/bin\n"_s << QString();
@@ -266,21 +280,30 @@ private slots:
         QCOMPARE(result.stdoutText.count(u'o'), 12000000);
     }
 
+    // More commands than cores, started at once, all run together: the last one does not wait
+    // for the others, so the whole batch takes about as long as one command.
     void runsOverlapOnPoolThreads() {
         QThreadPool& pool = BackgroundJobs::pool();
         QVERIFY(&pool != QThreadPool::globalInstance());
-        constexpr int jobs = 6;
+        const int jobs = 3 * QThread::idealThreadCount() + 1;
+        constexpr int jobMs = 600;
         QList<RunResult> results(jobs);
+        QElapsedTimer wall;
+        wall.start();
         for (int i = 0; i < jobs; ++i) {
             pool.start([&results, i] {
-                results[i] = McpRunner::runProgram(shell(u"sleep 0.2; echo job %1"_s.arg(i)), {});
+                results[i] = McpRunner::runProgram(
+                    shell(u"sleep %1; echo job %2"_s.arg(jobMs / 1000.0).arg(i)), {});
             });
         }
         QVERIFY(pool.waitForDone(30000));
+        const qint64 elapsed = wall.elapsed();
         for (int i = 0; i < jobs; ++i) {
             QVERIFY(results[i].ok);
             QCOMPARE(results[i].stdoutText, u"job %1\n"_s.arg(i));
         }
+        // Queued in rounds of one per core, the batch would take at least four commands' time.
+        QVERIFY2(elapsed < 2 * jobMs, qPrintable(u"%1 ms for %2 jobs"_s.arg(elapsed).arg(jobs)));
     }
 
     void whichLooksAlongThePath() {

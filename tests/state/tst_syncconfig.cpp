@@ -128,6 +128,17 @@ private slots:
                  QStringList{u"sync-config.json"_s});
     }
 
+    // Only the folder needs to be writable: the new file is renamed over the old one.
+    void saveReplacesAReadOnlyFile() {
+        TestHome home;
+        home.write(configFile, valid);
+        QVERIFY(QFile::setPermissions(home.filePath(configFile), QFile::ReadOwner));
+        SyncConfig().save();
+        QVERIFY(SyncConfig::load() == SyncConfig());
+        QCOMPARE(QDir(home.filePath(u".orlune"_s)).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{u"sync-config.json"_s});
+    }
+
     void saveFailureKeepsNothingHalfWritten() {
         TestHome home;
         // A plain file where the folder should be makes the save fail silently.

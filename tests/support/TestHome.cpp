@@ -5,18 +5,53 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QtTest>
 
-TestHome::TestHome() : previousHomeEnv_(qgetenv("HOME")), previousHome_(AppState::home()) {
+namespace {
+
+std::optional<QByteArray> environment(const char* name) {
+    if (!qEnvironmentVariableIsSet(name)) {
+        return std::nullopt;
+    }
+    return qgetenv(name);
+}
+
+// Puts a variable back as it was, unset included: an empty XDG_CONFIG_HOME is not the same as
+// none to every reader.
+void restore(const char* name, const std::optional<QByteArray>& value) {
+    if (value) {
+        qputenv(name, *value);
+    } else {
+        qunsetenv(name);
+    }
+}
+
+// QSettings looks up the user's config folder once per process; point it at the folder the
+// environment names now.
+void followConfigFolder() {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+}
+
+} // namespace
+
+TestHome::TestHome()
+    : previousHomeEnv_(environment("HOME")), previousConfigEnv_(environment("XDG_CONFIG_HOME")),
+      previousHome_(AppState::home()) {
     QVERIFY2(dir_.isValid(), "cannot create a temporary home");
     qputenv("HOME", dir_.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral(".config")).toUtf8());
     AppState::overrideHome(dir_.path());
+    followConfigFolder();
 }
 
 TestHome::~TestHome() {
     AppState::overrideHome(previousHome_);
-    qputenv("HOME", previousHomeEnv_);
-    qputenv("XDG_CONFIG_HOME", previousConfigEnv_);
+    restore("HOME", previousHomeEnv_);
+    restore("XDG_CONFIG_HOME", previousConfigEnv_);
+    followConfigFolder();
 }
 
 void TestHome::write(const QString& relative, const QByteArray& bytes) const {

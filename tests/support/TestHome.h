@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <optional>
 
-// A fresh home folder for one test case: HOME, the config folder (where settings live) and the
-// app's idea of home point into it while the object lives, and all are restored afterwards.
+// A fresh home folder for one test case: HOME, the config folder (XDG_CONFIG_HOME, where settings
+// live, as <home>/.config) and the app's idea of home point into it while the object lives, and
+// all are restored afterwards (a variable that was unset is unset again).
 class TestHome {
 public:
     TestHome();
@@ -23,7 +25,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    QByteArray previousHomeEnv_;
-    QByteArray previousConfigEnv_;
+    std::optional<QByteArray> previousHomeEnv_;
+    std::optional<QByteArray> previousConfigEnv_;
     QString previousHome_;
 };

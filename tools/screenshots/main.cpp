@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QImage>
 #include <QJsonDocument>
+#include <QNetworkReply>
 #include <QQuickWindow>
 #include <QThread>
 #include <algorithm>
@@ -32,6 +33,15 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000) {
         QThread::msleep(5);
     }
     return true;
+}
+
+// True once every request the app has sent has been answered. Replies belong to the app's network
+// manager, so they are found from the application object.
+bool requestsSettled() {
+    const QList<QNetworkReply*> replies =
+        QCoreApplication::instance()->findChildren<QNetworkReply*>();
+    return std::all_of(replies.begin(), replies.end(),
+                       [](const QNetworkReply* reply) { return reply->isFinished(); });
 }
 
 // Lets the window lay out and paint whatever the last changes caused.
@@ -94,7 +104,7 @@ QList<Shot> shots() {
          [](OrluneAppViewModel& app, StandInService& service) {
              service.fault({{QStringLiteral("method"), QStringLiteral("POST")},
                             {QStringLiteral("path"), QStringLiteral("/api/capture")},
-                            {QStringLiteral("delay_ms"), 5000}});
+                            {QStringLiteral("delay_ms"), 1500}});
              typeCapture(app);
              app.submitCapture();
              return app.captureSending();
@@ -216,13 +226,22 @@ int main(int argc, char** argv) {
                            shot.prepare(*controller.model(), *service);
         settle();
         const QString path = out.filePath(shot.name + QStringLiteral(".png"));
-        if (!ready || !window->grabWindow().save(path)) {
+        const bool saved = ready && window->grabWindow().save(path);
+        // A request a state started (a capture on its way, a screen loading) is answered before
+        // the next state, so none is left in flight when the tool ends.
+        if (!waitFor(requestsSettled)) {
+            std::fprintf(stderr, "%s: a request is still unanswered\n", qPrintable(shot.name));
+            ++failures;
+        }
+        if (!saved) {
             std::fprintf(stderr, "%s: could not render\n", qPrintable(shot.name));
             ++failures;
             continue;
         }
         std::printf("%s\n", qPrintable(path));
     }
+    // Answered replies are deleted later; let that happen while the application still exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     OrluneAuthStore::setBackend(nullptr);
     return failures == 0 ? 0 : 1;
 }

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStringDecoder>
+#include <QSysInfo>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -23,6 +25,8 @@ constexpr int windowHeight = 460;
 constexpr int sideMargin = 28;
 constexpr int topMargin = 54;
 constexpr int spacing = 12;
+constexpr int stackWidth = windowWidth - 2 * sideMargin;
+constexpr int errorLines = 4;
 
 // A dark, HUD-like window. Colours are white levels and the mint accent of the product.
 const char* const styleSheet = R"(
@@ -115,6 +119,79 @@ bool isSixDigitCode(const QString& code) {
                                                  [](uint c) { return QChar::isNumber(c); });
 }
 
+// The word after "orlune for" in the first step's subtitle.
+QString platformWord() {
+#if defined(Q_OS_MACOS)
+    return u"mac"_s;
+#elif defined(Q_OS_WIN)
+    return u"windows"_s;
+#else
+    return QSysInfo::kernelType();
+#endif
+}
+
+// At most `maxLines` lines of `text` as they wrap at `width`, the last one elided when text is
+// left over. Only the start of the text is laid out, so a megabyte-long answer costs no more
+// than a short one.
+QString fitToLines(const QString& text, const QFont& font, int width, int maxLines) {
+    // More characters than the lines can hold, even in the narrowest glyphs.
+    constexpr qsizetype headLength = 2000;
+    QString head = text.left(headLength);
+    const bool cut = text.size() > headLength;
+    head.replace(u"\r\n"_s, QString(QChar::LineSeparator));
+    head.replace(u'\n', QChar::LineSeparator).replace(u'\r', QChar::LineSeparator);
+
+    QTextLayout layout(head, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    qsizetype lastStart = 0;
+    qsizetype end = 0;
+    while (lines.size() < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(width);
+        lastStart = line.textStart();
+        end = line.textStart() + line.textLength();
+        lines.append(head.mid(lastStart, line.textLength()));
+    }
+    layout.endLayout();
+    for (QString& line : lines) {
+        while (line.endsWith(QChar::LineSeparator)) {
+            line.chop(1);
+        }
+    }
+    if (!lines.isEmpty() && (cut || end < head.size())) {
+        // The last line runs on into what did not fit, then ends in an ellipsis.
+        QString rest = head.mid(lastStart);
+        rest.replace(QChar::LineSeparator, u' ');
+        const QFontMetrics metrics(font);
+        QString elided = metrics.elidedText(rest + u"\u2026"_s, Qt::ElideRight, width);
+        if (!elided.endsWith(u'\u2026')) {
+            elided.append(u'\u2026');
+        }
+        lines.last() = elided;
+    }
+    return lines.join(u'\n');
+}
+
+QString saveFailure(SecretStore::Status status) {
+    switch (status) {
+    case SecretStore::Status::locked:
+        return u"Session not saved: the keyring is locked"_s;
+    case SecretStore::Status::declined:
+        return u"Session not saved: you declined the keyring prompt"_s;
+    case SecretStore::Status::unavailable:
+    case SecretStore::Status::ok:
+        break;
+    }
+    return u"Session not saved: no keyring is available"_s;
+}
+
 } // namespace
 
 LoginWindowController::Client LoginWindowController::Client::service() {
@@ -138,12 +215,16 @@ LoginWindowController::~LoginWindowController() {
 
 void LoginWindowController::present(std::function<void()> onSuccess) {
     onSuccess_ = std::move(onSuccess);
+    // Answers still on their way belong to the earlier showing; they must not move this one.
+    ++showing_;
     step_ = Step::Email;
     pendingEmail_.clear();
+    unsaved_.reset();
     emailField_->clear();
     codeField_->clear();
     errorLabel_->clear();
     renderStep();
+    setLoading(false);
 
     if (const QScreen* screen =
             window_->screen() ? window_->screen() : QGuiApplication::primaryScreen()) {
@@ -189,7 +270,7 @@ void LoginWindowController::buildUI() {
     errorLabel_->ensurePolished();
     const int line = errorLabel_->fontMetrics().lineSpacing();
     errorLabel_->setMinimumHeight(line);
-    errorLabel_->setMaximumHeight(4 * line);
+    errorLabel_->setMaximumHeight(errorLines * line);
 
     primaryButton_ = new QPushButton(u"Send code"_s, window_);
     primaryButton_->setObjectName(u"primaryButton"_s);
@@ -237,7 +318,8 @@ void LoginWindowController::renderStep() {
     const bool code = step_ == Step::Code;
     switch (step_) {
     case Step::Email:
-        subtitleLabel_->setText(u"orlune for mac \u2014 sign in to continue"_s);
+        subtitleLabel_->setText(u"orlune for "_s + platformWord() +
+                                u" \u2014 sign in to continue"_s);
         break;
     case Step::Code:
         subtitleLabel_->setText(u"Check your inbox for a six-digit code"_s);
@@ -267,7 +349,13 @@ void LoginWindowController::primaryAction() {
         sendCode();
         break;
     case Step::Code:
-        verifyCode();
+        // The service has used up the code; only the keyring has to be asked again.
+        if (unsaved_) {
+            setLoading(true);
+            save(*std::exchange(unsaved_, std::nullopt));
+        } else {
+            verifyCode();
+        }
         break;
     case Step::Waitlist:
         break;
@@ -276,6 +364,7 @@ void LoginWindowController::primaryAction() {
 
 void LoginWindowController::showEmailStep() {
     step_ = Step::Email;
+    unsaved_.reset();
     errorLabel_->clear();
     renderStep();
 }
@@ -283,41 +372,51 @@ void LoginWindowController::showEmailStep() {
 void LoginWindowController::sendCode() {
     const QString email = emailField_->text().trimmed().toLower();
     if (!email.contains(u'@') || !email.contains(u'.')) {
-        errorLabel_->setText(u"Enter a valid email"_s);
+        showError(u"Enter a valid email"_s);
         return;
     }
     pendingEmail_ = email;
     setLoading(true);
-    client_.requestCode(
-        email, [self = QPointer(this)](const std::optional<OrluneAuthClient::ClientError>& error) {
-            if (self.isNull()) {
-                return;
-            }
-            self->setLoading(false);
-            if (error) {
-                self->errorLabel_->setText(error->message);
-                return;
-            }
-            self->step_ = Step::Code;
-            self->codeField_->clear();
-            self->renderStep();
-            self->codeField_->setFocus();
-        });
+    client_.requestCode(email, [self = QPointer(this), showing = showing_](
+                                   const std::optional<OrluneAuthClient::ClientError>& error) {
+        if (self.isNull() || self->showing_ != showing) {
+            return;
+        }
+        self->setLoading(false);
+        if (error) {
+            self->showError(error->message);
+            return;
+        }
+        self->step_ = Step::Code;
+        self->codeField_->clear();
+        self->renderStep();
+        self->codeField_->setFocus();
+    });
 }
 
 void LoginWindowController::verifyCode() {
+    // The code was mailed to an address of this showing; without one there is nothing to verify.
+    if (pendingEmail_.isEmpty()) {
+        showEmailStep();
+        showError(u"Enter a valid email"_s);
+        return;
+    }
     const QString code = codeField_->text().trimmed();
     if (!isSixDigitCode(code)) {
-        errorLabel_->setText(u"Enter the 6-digit code"_s);
+        showError(u"Enter the 6-digit code"_s);
         return;
     }
     setLoading(true);
-    client_.verifyCode(pendingEmail_, code,
-                       [self = QPointer(this)](const OrluneAuthClient::SessionResult& result) {
-                           if (!self.isNull()) {
-                               self->signInFinished(result);
-                           }
-                       });
+    client_.verifyCode(pendingEmail_, code, sessionCompletion());
+}
+
+OrluneAuthClient::SessionCompletion LoginWindowController::sessionCompletion() {
+    return
+        [self = QPointer(this), showing = showing_](const OrluneAuthClient::SessionResult& result) {
+            if (!self.isNull() && self->showing_ == showing) {
+                self->signInFinished(result);
+            }
+        };
 }
 
 void LoginWindowController::startAppleSignIn() {
@@ -325,8 +424,9 @@ void LoginWindowController::startAppleSignIn() {
     if (!apple_) {
         return;
     }
-    apple_->authorize(window_, [self = QPointer(this)](const AppleAuthorization& authorization) {
-        if (!self.isNull()) {
+    apple_->authorize(window_, [self = QPointer(this),
+                                showing = showing_](const AppleAuthorization& authorization) {
+        if (!self.isNull() && self->showing_ == showing) {
             self->appleAuthorizationFinished(authorization);
         }
     });
@@ -337,7 +437,7 @@ void LoginWindowController::appleAuthorizationFinished(const AppleAuthorization&
     case AppleAuthorization::Outcome::Cancelled:
         return;
     case AppleAuthorization::Outcome::Failed:
-        errorLabel_->setText(u"Apple sign-in failed \u2014 try email instead"_s);
+        showError(u"Apple sign-in failed \u2014 try email instead"_s);
         return;
     case AppleAuthorization::Outcome::Credential:
         break;
@@ -350,25 +450,34 @@ void LoginWindowController::appleAuthorizationFinished(const AppleAuthorization&
         usable = !decoder.hasError();
     }
     if (!usable) {
-        errorLabel_->setText(u"Apple sign-in failed"_s);
+        showError(u"Apple sign-in failed"_s);
         return;
     }
     setLoading(true);
-    client_.signInWithApple(identityToken,
-                            [self = QPointer(this)](const OrluneAuthClient::SessionResult& result) {
-                                if (!self.isNull()) {
-                                    self->signInFinished(result);
-                                }
-                            });
+    client_.signInWithApple(identityToken, sessionCompletion());
 }
 
 void LoginWindowController::signInFinished(const OrluneAuthClient::SessionResult& result) {
-    setLoading(false);
     if (!result.ok()) {
-        errorLabel_->setText(result.error().message);
+        setLoading(false);
+        showError(result.error().message);
         return;
     }
-    finish(result.value());
+    save(result.value());
+}
+
+void LoginWindowController::save(const OrluneSession& session) {
+    // The inputs stay disabled until the keyring has answered.
+    OrluneAuthStore::save(
+        session, [self = QPointer(this), showing = showing_, session](SecretStore::Status status) {
+            if (!self.isNull() && self->showing_ == showing) {
+                self->sessionSaved(session, status);
+            }
+        });
+}
+
+void LoginWindowController::showError(const QString& message) {
+    errorLabel_->setText(fitToLines(message, errorLabel_->font(), stackWidth, errorLines));
 }
 
 void LoginWindowController::setLoading(bool on) {
@@ -385,9 +494,17 @@ void LoginWindowController::setLoading(bool on) {
     }
 }
 
-void LoginWindowController::finish(const OrluneSession& session) {
+void LoginWindowController::sessionSaved(const OrluneSession& session, SecretStore::Status status) {
+    setLoading(false);
+    // Not kept means not signed in: say why, and let the user try again from here.
+    if (status != SecretStore::Status::ok) {
+        showError(saveFailure(status));
+        if (step_ == Step::Code) {
+            unsaved_ = session;
+        }
+        return;
+    }
     // Saved even without app access: the user is signed in and waits on the list.
-    OrluneAuthStore::save(session);
     if (!session.hasAppAccess) {
         step_ = Step::Waitlist;
         renderStep();

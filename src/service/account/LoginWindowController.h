@@ -2,11 +2,13 @@
 
 #include "AppleSignInProvider.h"
 #include "OrluneAuthClient.h"
+#include "SecretStore.h"
 
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -56,9 +58,12 @@ private:
     void appleAuthorizationFinished(const AppleAuthorization& authorization);
     void sendCode();
     void verifyCode();
+    OrluneAuthClient::SessionCompletion sessionCompletion();
     void signInFinished(const OrluneAuthClient::SessionResult& result);
+    void save(const OrluneSession& session);
+    void sessionSaved(const OrluneSession& session, SecretStore::Status status);
+    void showError(const QString& message);
     void setLoading(bool on);
-    void finish(const OrluneSession& session);
     QLineEdit* field(const QString& name, const QString& placeholder);
 
     Client client_;
@@ -66,7 +71,11 @@ private:
 
     std::function<void()> onSuccess_;
     Step step_ = Step::Email;
+    // Counts the showings, so that an answer to an earlier one can be told apart.
+    quint64 showing_ = 0;
     QString pendingEmail_;
+    // A session the service issued but the keyring refused; the next press tries it again.
+    std::optional<OrluneSession> unsaved_;
 
     QWidget* window_ = nullptr;
     QLabel* titleLabel_ = nullptr;

@@ -8,8 +8,16 @@ Item {
 
     required property OrluneAppViewModel app
 
-    // The editor, for whoever opens the card to put the keyboard there.
-    property alias editor: editor
+    // Puts the keyboard in the editor. The card does so itself whenever it opens.
+    function takeFocus() {
+        editor.forceActiveFocus(Qt.OtherFocusReason);
+    }
+
+    // A draft kept from before goes on where it ended.
+    Component.onCompleted: {
+        editor.cursorPosition = editor.length;
+        takeFocus();
+    }
 
     OrluneShadow {
         readonly property real room: 40
@@ -87,8 +95,9 @@ Item {
             }
 
             OrluneRoundedRect {
+                objectName: "captureEditorBox"
                 width: parent.width
-                height: Math.min(120, Math.max(60, editor.contentHeight + 20))
+                height: Math.min(120, Math.max(60, editor.implicitHeight))
                 radius: 10
                 fill: OrluneTheme.surface
                 stroke: OrluneTheme.border
@@ -96,23 +105,27 @@ Item {
                 Flickable {
                     id: scroller
                     anchors.fill: parent
-                    anchors.margins: 10
                     contentWidth: width
-                    contentHeight: editor.contentHeight
+                    contentHeight: editor.height
                     boundsBehavior: Flickable.StopAtBounds
-                    clip: true
 
                     function follow(cursor) {
-                        if (cursor.y < contentY)
-                            contentY = cursor.y;
-                        else if (cursor.y + cursor.height > contentY + height)
-                            contentY = cursor.y + cursor.height - height;
+                        const top = cursor.y - editor.topPadding;
+                        const bottom = cursor.y + cursor.height + editor.bottomPadding;
+                        if (top < contentY)
+                            contentY = Math.max(0, top);
+                        else if (bottom > contentY + height)
+                            contentY = bottom - height;
                     }
 
+                    // The editor covers the whole box, its padding included, so a click anywhere
+                    // in the box puts the keyboard there.
                     TextEdit {
                         id: editor
                         objectName: "captureEditor"
                         width: scroller.width
+                        height: Math.max(implicitHeight, scroller.height)
+                        padding: 10
                         text: root.app.captureText
                         onTextChanged: root.app.captureText = text
                         onCursorRectangleChanged: scroller.follow(cursorRectangle)
@@ -145,7 +158,10 @@ Item {
                     width: parent.width - send.width - 12
                     visible: root.app.captureStatus !== ""
                     text: root.app.captureStatus
+                    // A long error must not push the editor off the card.
                     wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
                     color: OrluneTheme.textFaint
                     font.family: OrluneTheme.monospaceFamily
                     font.pixelSize: 10

@@ -22,9 +22,10 @@ Rectangle {
         sequence: root.app.tabs[2].shortcut
         onActivated: root.app.selectTab(2)
     }
+    // Not through the Connect sheet, which lies over the card.
     Shortcut {
         sequences: ["Ctrl+Return", "Ctrl+Enter"]
-        enabled: root.app.showCapture
+        enabled: root.app.showCapture && !root.app.showConnect
         onActivated: root.app.submitCapture()
     }
 
@@ -77,11 +78,7 @@ Rectangle {
                     fill: root.app.buttonFill(root.app.showCapture, root.app.hoverCapture)
                     iconColor: root.app.showCapture ? OrluneTheme.text : OrluneTheme.captureAccent
                     labelColor: root.app.showCapture ? OrluneTheme.textFaint : OrluneTheme.captureAccent
-                    onActivated: {
-                        root.app.toggleCapture();
-                        if (root.app.showCapture && activeFocus)
-                            captureLayer.item.editor.forceActiveFocus(Qt.TabFocusReason);
-                    }
+                    onActivated: root.app.toggleCapture()
                     onHoveredChanged: root.app.hoverCapture = hovered
                 }
 
@@ -192,10 +189,17 @@ Rectangle {
                 }
             }
 
+            // Under the Connect sheet the card takes neither focus nor keys; it has the keyboard
+            // again once the sheet closes.
             Loader {
                 id: captureLayer
                 anchors.fill: parent
                 active: root.app.showCapture
+                enabled: !root.app.showConnect
+                onEnabledChanged: {
+                    if (enabled && item)
+                        item.takeFocus();
+                }
 
                 sourceComponent: CaptureCard {
                     app: root.app

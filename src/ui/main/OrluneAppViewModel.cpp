@@ -89,9 +89,15 @@ void OrluneAppViewModel::selectTab(int raw) {
 }
 
 void OrluneAppViewModel::tabHovered(int raw, bool hovered) {
-    const std::optional<OrluneTab> tab = hovered ? OrluneTabs::fromRaw(raw) : std::nullopt;
-    if (tab != hoverTab_) {
-        hoverTab_ = tab;
+    const std::optional<OrluneTab> tab = OrluneTabs::fromRaw(raw);
+    // Moving between two tabs, the new tab's entry may come before the old tab's exit: an exit
+    // clears the hover only when it is the hovered tab that was left.
+    if (!tab || (!hovered && tab != hoverTab_)) {
+        return;
+    }
+    const std::optional<OrluneTab> next = hovered ? tab : std::nullopt;
+    if (next != hoverTab_) {
+        hoverTab_ = next;
         emit hoverTabChanged();
     }
 }

@@ -82,7 +82,8 @@ public:
 
     // A tab button or its shortcut. A raw value outside the tabs does nothing.
     Q_INVOKABLE void selectTab(int raw);
-    // The pointer entered (true) or left (false) a tab button.
+    // The pointer entered (true) or left (false) a tab button, in whichever order two buttons
+    // report it.
     Q_INVOKABLE void tabHovered(int raw, bool hovered);
 
     Q_INVOKABLE void toggleCapture();

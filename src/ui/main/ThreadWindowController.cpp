@@ -8,6 +8,7 @@
 
 #include <QQmlEngine>
 #include <QScreen>
+#include <algorithm>
 
 ThreadWindowController::ThreadWindowController(std::function<void()> onOpenSettings,
                                                OrluneAppViewModel::CaptureFunction capture,
@@ -29,6 +30,9 @@ void ThreadWindowController::ensureWindow() {
     window_->resize(width, height);
     window_->setMinimumSize(QSize(minimumWidth, minimumHeight));
     window_->setResizeMode(QQuickView::SizeRootObjectToView);
+    // The platform's window exists before the first placement, so any frame it already knows
+    // of is counted.
+    window_->create();
     OrluneScreens::prepareEngine(window_->engine());
     window_->setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(model_)}});
     window_->setSource(
@@ -38,11 +42,37 @@ void ThreadWindowController::ensureWindow() {
     }
 }
 
+QRect ThreadWindowController::placement(const QRect& available, const QMargins& frame,
+                                        const QSize& wanted) {
+    const QSize decoration(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize content(
+        std::max(minimumWidth, std::min(wanted.width(), available.width() - decoration.width())),
+        std::max(minimumHeight,
+                 std::min(wanted.height(), available.height() - decoration.height())));
+    QRect outer(QPoint(), content + decoration);
+    outer.moveCenter(available.center());
+    // A window too big for the screen hangs off its bottom and right, never its top and left:
+    // the title bar and the window buttons stay within reach.
+    outer.moveTop(std::max(outer.top(), available.top()));
+    outer.moveLeft(std::max(outer.left(), available.left()));
+    return outer;
+}
+
 void ThreadWindowController::presentThread() {
     ensureWindow();
     if (const QScreen* screen = window_->screen()) {
-        const QRect available = screen->availableGeometry();
-        window_->setPosition(available.center() - QPoint(window_->width(), window_->height()) / 2);
+        // A size the user chose is kept; one this controller shrank to fit a short screen is not,
+        // so the window gets its full height back on a taller one.
+        if (window_->size() != placedSize_) {
+            wantedSize_ = window_->size();
+        }
+        const QMargins frame = window_->frameMargins();
+        const QRect outer = placement(screen->availableGeometry(), frame, wantedSize_);
+        placedSize_ = outer.size().shrunkBy(frame);
+        window_->resize(placedSize_);
+        // Placed by its frame, so the title bar lands where intended even before the window
+        // manager has said how tall it is.
+        window_->setFramePosition(outer.topLeft());
     }
     window_->show();
     window_->raise();

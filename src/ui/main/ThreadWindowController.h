@@ -2,8 +2,11 @@
 
 #include "OrluneAppViewModel.h"
 
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <functional>
 
 class ThreadWindow;
@@ -28,8 +31,8 @@ public:
                                     QObject* parent = nullptr);
     ~ThreadWindowController() override;
 
-    // Centres the window on its screen, shows it and brings it to the front, on whatever tab was
-    // last selected.
+    // Centres the window on its screen (fitting it to a short one), shows it and brings it to the
+    // front, on whatever tab was last selected.
     void presentThread();
     // presentThread(), then asks the root screen to show the Connect sheet.
     void presentConnect();
@@ -43,9 +46,17 @@ public:
 
     static OrluneAppViewModel::CaptureFunction serviceCapture();
 
+    // The window's frame on a screen whose free area is `available`: the content at the wanted
+    // size, shrunk to fit (not below the minimum), `frame` (the decoration, when known) around
+    // it, centred, and never above or left of the free area.
+    static QRect placement(const QRect& available, const QMargins& frame, const QSize& wanted);
+
 private:
     void ensureWindow();
 
     OrluneAppViewModel* model_;
     QPointer<ThreadWindow> window_;
+    // The content size the window should have, and the one it was last given.
+    QSize wantedSize_;
+    QSize placedSize_;
 };

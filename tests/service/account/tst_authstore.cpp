@@ -1,3 +1,4 @@
+#include "GatedSecretStore.h"
 #include "JwtFixture.h"
 #include "MemorySecretStore.h"
 #include "OrluneAuthStore.h"
@@ -6,6 +7,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using Status = SecretStore::Status;
 
 namespace {
 
@@ -25,11 +27,21 @@ private:
     std::optional<TestHome> home_;
     std::optional<MemorySecretStore> store_;
 
+    // A session left by an earlier run, read as the app reads it at launch.
     void seed(const QString& token) {
         store_->write(service, u"orlune_token"_s, token);
         store_->write(service, u"orlune_email"_s, u"juno@example.net"_s);
         store_->write(service, u"orlune_username"_s, u"juno"_s);
+        OrluneAuthStore::load();
+        QVERIFY(OrluneAuthStore::isLoaded());
         store_->clearOperations();
+    }
+
+    static OrluneSession session(const QString& email = u"ada@example.org"_s) {
+        return {.token = JwtFixture::expiringIn(3600),
+                .email = email,
+                .username = u"ada"_s,
+                .hasAppAccess = true};
     }
 
 private slots:
@@ -144,12 +156,134 @@ private slots:
     }
 
     void noTokenItemDeletesNothing() {
-        seed(JwtFixture::expiringIn(3600));
-        store_->remove(service, u"orlune_token"_s);
+        store_->write(service, u"orlune_email"_s, u"juno@example.net"_s);
+        store_->write(service, u"orlune_username"_s, u"juno"_s);
         store_->clearOperations();
+        OrluneAuthStore::load();
         QVERIFY(!OrluneAuthStore::isAuthenticated());
-        QVERIFY(store_->operations().isEmpty());
+        QCOMPARE(store_->operations(), QStringList{u"read orlune_token"_s});
         QCOMPARE(store_->itemCount(), 2);
+    }
+
+    // The menu asks every 30 seconds and every request asks: after the one read at launch, no
+    // question reaches the keyring, so none can raise a prompt.
+    void questionsAfterLoadingNeverReachTheStore() {
+        const QString token = JwtFixture::expiringIn(3600);
+        seed(token);
+        for (int tick = 0; tick < 3; ++tick) {
+            QVERIFY(OrluneAuthStore::isAuthenticated());
+            QCOMPARE(OrluneAuthStore::loadToken(), token);
+        }
+        QCOMPARE(store_->operations(), QStringList());
+    }
+
+    // One user action raises at most one prompt: the first refusal ends it, and a sign-in that
+    // was not kept leaves nothing behind and no one signed in.
+    void refusals_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<Status>("status");
+        QTest::addColumn<int>("writesAllowed"); // -1: every call is refused
+        QTest::addColumn<QStringList>("operations");
+
+        const QStringList firstWrite{u"remove orlune_token"_s, u"write orlune_token"_s};
+        QTest::newRow("read, keyring locked")
+            << u"load"_s << Status::locked << -1 << QStringList{u"read orlune_token"_s};
+        QTest::newRow("save, no keyring and its prompt dismissed")
+            << u"save"_s << Status::declined << 0 << firstWrite;
+        QTest::newRow("save, keyring locked") << u"save"_s << Status::locked << 0 << firstWrite;
+        QTest::newRow("save, no keyring at all")
+            << u"save"_s << Status::unavailable << -1 << QStringList{u"remove orlune_token"_s};
+        QTest::newRow("save, refused after the token")
+            << u"save"_s << Status::locked << 1
+            << firstWrite + QStringList{u"remove orlune_email"_s, u"write orlune_email"_s,
+                                        u"remove orlune_token"_s, u"remove orlune_email"_s,
+                                        u"remove orlune_username"_s};
+        QTest::newRow("sign-out, keyring locked")
+            << u"clear"_s << Status::locked << -1 << QStringList{u"remove orlune_token"_s};
+    }
+
+    void refusals() {
+        QFETCH(QString, action);
+        QFETCH(Status, status);
+        QFETCH(int, writesAllowed);
+        QFETCH(QStringList, operations);
+
+        if (action == u"load"_s) {
+            store_->write(service, u"orlune_token"_s, JwtFixture::expiringIn(3600));
+        }
+        store_->clearOperations();
+        if (writesAllowed < 0) {
+            store_->refuseWith(status);
+        } else {
+            store_->refuseWritesWith(status, writesAllowed);
+        }
+        std::optional<Status> outcome;
+        const auto done = [&outcome](Status result) { outcome = result; };
+        if (action == u"load"_s) {
+            OrluneAuthStore::load();
+        } else {
+            if (action == u"save"_s) {
+                OrluneAuthStore::save(session(), done);
+            } else {
+                OrluneAuthStore::clear(done);
+            }
+            QCOMPARE(outcome, std::optional(status));
+        }
+        QCOMPARE(store_->operations(), operations);
+        QVERIFY(!OrluneAuthStore::isAuthenticated());
+        if (action == u"save"_s) {
+            QCOMPARE(store_->itemCount(), 0);
+        }
+    }
+
+    // A keyring that blocks (a prompt is up) is called off the main thread, in the order of the
+    // user's actions; a sign-out right after a sign-in wins, in memory and in the keyring.
+    void blockingStoreRunsInOrderOffTheMainThread() {
+        GatedSecretStore gated;
+        OrluneAuthStore::setBackend(&gated);
+        gated.hold();
+        QStringList outcomes;
+        OrluneAuthStore::save(session(), [&](Status status) {
+            outcomes << u"save "_s + QString::number(int(status));
+        });
+        QVERIFY(outcomes.isEmpty());
+        QVERIFY(!OrluneAuthStore::isAuthenticated());
+        OrluneAuthStore::clear(
+            [&](Status status) { outcomes << u"clear "_s + QString::number(int(status)); });
+        gated.release();
+        QTRY_COMPARE(outcomes, (QStringList{u"save 0"_s, u"clear 0"_s}));
+        QVERIFY(!OrluneAuthStore::isAuthenticated());
+        QCOMPARE(gated.inner().itemCount(), 0);
+        QVERIFY(!gated.calledOnMainThread());
+
+        // Signed in only once the keyring has taken the session.
+        gated.hold();
+        bool saved = false;
+        OrluneAuthStore::save(session(), [&](Status) { saved = true; });
+        QVERIFY(!OrluneAuthStore::isAuthenticated());
+        gated.release();
+        QTRY_VERIFY(saved);
+        QVERIFY(OrluneAuthStore::isAuthenticated());
+        OrluneAuthStore::setBackend(nullptr);
+    }
+
+    // Whoever asks before the launch read has finished is answered after it.
+    void whenLoadedWaitsForTheRead() {
+        GatedSecretStore gated;
+        OrluneAuthStore::setBackend(&gated);
+        gated.inner().write(service, u"orlune_token"_s, JwtFixture::expiringIn(3600));
+        gated.hold();
+        OrluneAuthStore::load();
+        QStringList answers;
+        OrluneAuthStore::whenLoaded(
+            [&] { answers << (OrluneAuthStore::isAuthenticated() ? u"in"_s : u"out"_s); });
+        QTest::qWait(50);
+        QVERIFY(answers.isEmpty());
+        gated.release();
+        QTRY_COMPARE(answers, QStringList{u"in"_s});
+        OrluneAuthStore::whenLoaded([&] { answers << u"at once"_s; });
+        QCOMPARE(answers, (QStringList{u"in"_s, u"at once"_s}));
+        OrluneAuthStore::setBackend(nullptr);
     }
 
     void saveReplacesEachItem() {
@@ -164,9 +298,9 @@ private slots:
                  (QStringList{u"remove orlune_token"_s, u"write orlune_token"_s,
                               u"remove orlune_email"_s, u"write orlune_email"_s,
                               u"remove orlune_username"_s, u"write orlune_username"_s}));
-        QCOMPARE(store_->read(service, u"orlune_token"_s), token);
-        QCOMPARE(store_->read(service, u"orlune_email"_s), u"ada@example.org"_s);
-        QCOMPARE(store_->read(service, u"orlune_username"_s), u"ada"_s);
+        QCOMPARE(store_->read(service, u"orlune_token"_s).value, token);
+        QCOMPARE(store_->read(service, u"orlune_email"_s).value, u"ada@example.org"_s);
+        QCOMPARE(store_->read(service, u"orlune_username"_s).value, u"ada"_s);
         QCOMPARE(store_->itemCount(), 3);
         // Whether the account may use the app is not kept; a stored session is a session.
         QVERIFY(OrluneAuthStore::isAuthenticated());

@@ -1,3 +1,4 @@
+#include "GatedSecretStore.h"
 #include "JwtFixture.h"
 #include "LoginWindowController.h"
 #include "MemorySecretStore.h"
@@ -14,10 +15,13 @@
 using namespace Qt::StringLiterals;
 using OrluneAuthClient::ClientError;
 using OrluneAuthClient::SessionResult;
+using Status = SecretStore::Status;
 
 namespace {
 
-const QString emailSubtitle = u"orlune for mac \u2014 sign in to continue"_s;
+// The app names the platform it runs on.
+const QString emailSubtitle = u"orlune for linux \u2014 sign in to continue"_s;
+const QString allEnabled = u"appleButton emailField codeField primaryButton backButton"_s;
 const QString codeSubtitle = u"Check your inbox for a six-digit code"_s;
 
 // Stands in for the sign-in client: records each call and keeps its completion, so a test
@@ -325,9 +329,9 @@ private slots:
         QVERIFY(!controller_->window()->isVisible());
         QCOMPARE(successes_, 1);
         QCOMPARE(OrluneAuthStore::loadToken(), answer.token);
-        QCOMPARE(store_->read(OrluneAuthStore::service, OrluneAuthStore::emailAccount),
+        QCOMPARE(store_->read(OrluneAuthStore::service, OrluneAuthStore::emailAccount).value,
                  answer.email);
-        QCOMPARE(store_->read(OrluneAuthStore::service, OrluneAuthStore::usernameAccount),
+        QCOMPARE(store_->read(OrluneAuthStore::service, OrluneAuthStore::usernameAccount).value,
                  answer.username);
 
         // The callback belonged to that presentation: a later sign-in without a new present()
@@ -401,6 +405,158 @@ private slots:
             QCOMPARE(error()->text(), u"code expired"_s);
             QCOMPARE(controller_->step(), LoginWindowController::Step::Email);
             QCOMPARE(enabled(), u"appleButton emailField codeField primaryButton backButton"_s);
+        }
+    }
+
+    // Reopening the window after a request that never came back: the old answer belongs to the
+    // earlier showing. It must not move the new window (to a code step without an address) or
+    // sign anyone in, and the new showing starts with its inputs usable.
+    void answersToAnEarlierShowingAreDropped_data() {
+        QTest::addColumn<bool>("verifying"); // false: the code request was in flight
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("code sent") << false << true;
+        QTest::newRow("code request timed out") << false << false;
+        QTest::newRow("code verified") << true << true;
+        QTest::newRow("verification timed out") << true << false;
+    }
+
+    void answersToAnEarlierShowingAreDropped() {
+        QFETCH(bool, verifying);
+        QFETCH(bool, succeeds);
+        if (verifying) {
+            reachCodeStep();
+            enterCode(u"123456"_s);
+        } else {
+            typeEmailAndSend(u"juno@example.net"_s);
+        }
+        present();
+        QCOMPARE(enabled(), allEnabled);
+        QCOMPARE(primaryButton()->text(), u"Send code"_s);
+
+        const ClientError timedOut{u"request timed out"_s};
+        if (!verifying) {
+            script_.answerCode(succeeds ? std::nullopt : std::optional(timedOut));
+        } else if (succeeds) {
+            script_.answerSession(SessionResult::success(session(true)));
+        } else {
+            script_.answerSession(SessionResult::failure(timedOut));
+        }
+        QCOMPARE(controller_->step(), LoginWindowController::Step::Email);
+        QCOMPARE(error()->text(), QString());
+        QCOMPARE(enabled(), allEnabled);
+        QVERIFY(controller_->window()->isVisible());
+        QCOMPARE(successes_, 0);
+        QCOMPARE(store_->itemCount(), 0);
+
+        // The new showing verifies against its own address.
+        script_.calls.clear();
+        typeEmailAndSend(u"ada@example.org"_s);
+        script_.answerCode();
+        QTest::keyClicks(codeField(), u"654321"_s);
+        QTest::mouseClick(primaryButton(), Qt::LeftButton);
+        QCOMPARE(script_.calls, (QStringList{u"requestCode ada@example.org"_s,
+                                             u"verifyCode ada@example.org 654321"_s}));
+    }
+
+    // A sign-in whose session the keyring did not keep is not a sign-in: the window says why in
+    // one line and stays open, and the user can try again.
+    void sessionNotKept_data() {
+        QTest::addColumn<Status>("status");
+        QTest::addColumn<bool>("hasAppAccess");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("keyring locked")
+            << Status::locked << true << u"Session not saved: the keyring is locked"_s;
+        QTest::newRow("prompt to create a keyring dismissed")
+            << Status::declined << true << u"Session not saved: you declined the keyring prompt"_s;
+        QTest::newRow("no keyring")
+            << Status::unavailable << true << u"Session not saved: no keyring is available"_s;
+        QTest::newRow("waitlisted account")
+            << Status::declined << false << u"Session not saved: you declined the keyring prompt"_s;
+    }
+
+    void sessionNotKept() {
+        QFETCH(Status, status);
+        QFETCH(bool, hasAppAccess);
+        QFETCH(QString, message);
+        store_->refuseWritesWith(status);
+        reachCodeStep();
+        QTest::keyClicks(codeField(), u"123456"_s);
+        QTest::mouseClick(primaryButton(), Qt::LeftButton);
+        script_.answerSession(SessionResult::success(session(hasAppAccess)));
+
+        QCOMPARE(error()->text(), message);
+        QVERIFY(error()->fontMetrics().horizontalAdvance(message) <= error()->width());
+        QCOMPARE(controller_->step(), LoginWindowController::Step::Code);
+        QVERIFY(controller_->window()->isVisible());
+        QCOMPARE(enabled(), allEnabled);
+        QCOMPARE(successes_, 0);
+        QVERIFY(!OrluneAuthStore::isAuthenticated());
+
+        // The next press saves the session in hand; the code, used up, is not sent again.
+        store_->refuseWritesWith(Status::ok);
+        script_.calls.clear();
+        QTest::mouseClick(primaryButton(), Qt::LeftButton);
+        QCOMPARE(script_.calls, QStringList());
+        QCOMPARE(successes_, hasAppAccess ? 1 : 0);
+        QCOMPARE(controller_->step(), hasAppAccess ? LoginWindowController::Step::Code
+                                                   : LoginWindowController::Step::Waitlist);
+        QVERIFY(OrluneAuthStore::isAuthenticated());
+    }
+
+    // While the keyring has a prompt up the window stays busy, and the UI thread stays free.
+    void savingWaitsForTheKeyring() {
+        GatedSecretStore gated;
+        OrluneAuthStore::setBackend(&gated);
+        gated.hold();
+        reachCodeStep();
+        enterCode(u"123456"_s);
+        script_.answerSession(SessionResult::success(session(true)));
+        QTest::qWait(50);
+        QVERIFY(controller_->window()->isVisible());
+        QCOMPARE(enabled(), u"backButton"_s);
+        QCOMPARE(primaryButton()->text(), u"Verifying\u2026"_s);
+        QCOMPARE(successes_, 0);
+
+        gated.release();
+        QTRY_COMPARE(successes_, 1);
+        QVERIFY(!controller_->window()->isVisible());
+        QVERIFY(OrluneAuthStore::isAuthenticated());
+        QVERIFY(!gated.calledOnMainThread());
+        OrluneAuthStore::setBackend(nullptr);
+    }
+
+    // The error label holds four lines; whatever the service sends is cut to them, at once.
+    void longErrorsFitTheLabel_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("five megabytes on one line") << QString(5'000'000, u'x') << true;
+        QTest::newRow("a megabyte of words") << u"word "_s.repeated(200'000) << true;
+        QStringList lines;
+        for (int i = 1; i <= 20; ++i) {
+            lines << u"line "_s + QString::number(i);
+        }
+        QTest::newRow("twenty lines") << lines.join(u'\n') << true;
+        QTest::newRow("twenty CRLF lines") << lines.join(u"\r\n"_s) << true;
+        QTest::newRow("four lines") << lines.mid(0, 4).join(u'\n') << false;
+    }
+
+    void longErrorsFitTheLabel() {
+        QFETCH(QString, message);
+        QFETCH(bool, elided);
+        typeEmailAndSend(u"juno@example.net"_s);
+        script_.answerCode(ClientError{message});
+
+        const QString shown = error()->text();
+        const QStringList shownLines = shown.split(u'\n');
+        QVERIFY2(shownLines.size() <= 4, qPrintable(shown.left(200)));
+        for (const QString& line : shownLines) {
+            QVERIFY(!line.isEmpty());
+            QVERIFY(error()->fontMetrics().horizontalAdvance(line) <= 344);
+        }
+        QCOMPARE(shown.endsWith(u'\u2026'), elided);
+        QVERIFY(shown.startsWith(message.left(4)));
+        if (!elided) {
+            QCOMPARE(shown, message);
         }
     }
 

@@ -27,7 +27,15 @@ private:
     LibsecretStore keyring_;
 
     std::optional<QString> item(QLatin1StringView account) {
-        return keyring_.read(OrluneAuthStore::service, account);
+        return keyring_.read(OrluneAuthStore::service, account).value;
+    }
+
+    // Keyring calls run on their own thread; this waits for their outcome.
+    static bool settled(const std::function<void(OrluneAuthStore::Completion)>& call) {
+        std::optional<SecretStore::Status> outcome;
+        call([&outcome](SecretStore::Status status) { outcome = status; });
+        return QTest::qWaitFor([&] { return outcome.has_value(); }, 20000) &&
+               outcome == SecretStore::Status::ok;
     }
 
     // Types the address and the code the service mailed; true once the code was accepted.
@@ -60,7 +68,7 @@ private slots:
     }
 
     void cleanup() {
-        OrluneAuthStore::clear();
+        QVERIFY(settled([](auto done) { OrluneAuthStore::clear(std::move(done)); }));
         service_->reset();
         home_.reset();
     }
@@ -90,7 +98,7 @@ private slots:
         QVERIFY(today.result().ok());
 
         // Signing out removes every item.
-        OrluneAuthStore::clear();
+        QVERIFY(settled([](auto done) { OrluneAuthStore::clear(std::move(done)); }));
         QVERIFY(!OrluneAuthStore::isAuthenticated());
         QVERIFY(!item(OrluneAuthStore::tokenAccount));
         QVERIFY(!item(OrluneAuthStore::emailAccount));
@@ -112,13 +120,14 @@ private slots:
     }
 
     void expiredTokenIsPurgedOnTheNextRead() {
-        OrluneAuthStore::save({.token = service_->token(u"ada@example.org"_s, -120),
-                               .email = u"ada@example.org"_s,
-                               .username = u"ada"_s,
-                               .hasAppAccess = true});
+        const OrluneSession expired{.token = service_->token(u"ada@example.org"_s, -120),
+                                    .email = u"ada@example.org"_s,
+                                    .username = u"ada"_s,
+                                    .hasAppAccess = true};
+        QVERIFY(settled([&](auto done) { OrluneAuthStore::save(expired, std::move(done)); }));
         QVERIFY(item(OrluneAuthStore::tokenAccount));
         QVERIFY(!OrluneAuthStore::isAuthenticated());
-        QVERIFY(!item(OrluneAuthStore::tokenAccount));
+        QTRY_VERIFY(!item(OrluneAuthStore::tokenAccount));
         QVERIFY(!item(OrluneAuthStore::emailAccount));
         QVERIFY(!item(OrluneAuthStore::usernameAccount));
     }

@@ -109,14 +109,28 @@ private slots:
         QCOMPARE(changed.count(), 1);
     }
 
+    // Each step is a tab's raw value, "+" for the pointer entering it or "-" for leaving it.
+    void hoverFollowsThePointer_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("hovered");
+        QTest::newRow("enter") << QStringList{u"+1"_s} << 1;
+        QTest::newRow("enter, leave") << QStringList{u"+1"_s, u"-1"_s} << -1;
+        QTest::newRow("leave first, then enter the next")
+            << QStringList{u"+0"_s, u"-0"_s, u"+1"_s} << 1;
+        QTest::newRow("enter the next before leaving the first")
+            << QStringList{u"+1"_s, u"+2"_s, u"-1"_s} << 2;
+        QTest::newRow("back up, entry first") << QStringList{u"+2"_s, u"+1"_s, u"-2"_s} << 1;
+        QTest::newRow("off the bar after crossing")
+            << QStringList{u"+1"_s, u"+2"_s, u"-1"_s, u"-2"_s} << -1;
+        QTest::newRow("no such tab") << QStringList{u"+1"_s, u"+7"_s, u"-7"_s} << 1;
+    }
+
     void hoverFollowsThePointer() {
-        model_->tabHovered(1, true);
-        QCOMPARE(model_->hoverTab(), OrluneTab::read);
-        model_->tabHovered(2, true);
-        QCOMPARE(model_->hoverTab(), OrluneTab::know);
-        // Leaving any tab button clears the hover.
-        model_->tabHovered(1, false);
-        QCOMPARE(model_->hoverTab(), std::nullopt);
+        QFETCH(QStringList, steps);
+        for (const QString& step : steps) {
+            model_->tabHovered(step.mid(1).toInt(), step.startsWith(u'+'));
+        }
+        QTEST(model_->hoverTabRaw(), "hovered");
     }
 
     void buttonFill_data() {

@@ -77,13 +77,25 @@ private:
         const QPointF centre = target->mapToScene(QPointF(target->width(), target->height()) / 2);
         QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
     }
-    void typeIntoCapture(const QString& keys) {
-        QQuickItem* editor = item(u"captureEditor"_s);
-        QVERIFY(editor);
-        editor->forceActiveFocus();
+    // Key presses into whatever has the keyboard.
+    void type(const QString& keys) {
         for (const QChar key : keys) {
             QTest::keyClick(window(), key.toLatin1());
         }
+    }
+    QString focusedName() const {
+        QQuickItem* focused = window()->activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    }
+    // Presses Tab until `name` has the keyboard; false when it is never reached.
+    bool tabTo(const QString& name) {
+        for (int step = 0; step < 20; ++step) {
+            QTest::keyClick(window(), Qt::Key_Tab);
+            if (focusedName() == name) {
+                return true;
+            }
+        }
+        return false;
     }
     void pressSendShortcut() { QTest::keyClick(window(), Qt::Key_Return, Qt::ControlModifier); }
 
@@ -109,11 +121,14 @@ private slots:
         QVERIFY(present());
         QVERIFY(controller_->isVisible());
         QCOMPARE(window()->title(), u"Orlune"_s);
-        QCOMPARE(window()->size(), QSize(520, 800));
         QCOMPARE(window()->minimumSize(), QSize(420, 560));
         QCOMPARE(window()->color(), OrluneTheme::void_());
+        // 520 × 800, fitted to the test's screen; placement has a suite of its own.
         const QRect available = window()->screen()->availableGeometry();
-        QVERIFY((window()->geometry().center() - available.center()).manhattanLength() <= 2);
+        QCOMPARE(window()->width(), 520);
+        QVERIFY(window()->height() <= 800);
+        QVERIFY(available.contains(window()->frameGeometry()));
+        QVERIFY((window()->frameGeometry().center() - available.center()).manhattanLength() <= 2);
     }
 
     void opensOnTodayWithTabBarAndTopBar() {
@@ -179,6 +194,88 @@ private slots:
         QCOMPARE(qAlpha(colour(read, "fill")), 0);
     }
 
+    void hoverMovesStraightFromTabToTab_data() {
+        QTest::addColumn<QStringList>("path");
+        QTest::newRow("down the bar") << QStringList{u"tabToday"_s, u"tabRead"_s, u"tabKnow"_s};
+        QTest::newRow("up the bar") << QStringList{u"tabKnow"_s, u"tabRead"_s, u"tabToday"_s};
+    }
+
+    // The pointer goes from one button's centre straight to the next one's, as a user's does.
+    void hoverMovesStraightFromTabToTab() {
+        QFETCH(QStringList, path);
+        QVERIFY(present());
+        QTest::mouseMove(window(), QPoint(300, 400));
+        for (const QString& name : path) {
+            QQuickItem* tab = item(name);
+            QVERIFY(tab);
+            QTest::mouseMove(window(), tab->mapToScene(QPointF(26, 24)).toPoint());
+            const int raw = QStringList{u"tabToday"_s, u"tabRead"_s, u"tabKnow"_s}.indexOf(name);
+            QTRY_COMPARE(app()->hoverTabRaw(), raw);
+            if (name != u"tabToday"_s) {
+                QCOMPARE(colour(tab, "fill"), OrluneTheme::sidebarHover().rgba());
+            }
+        }
+    }
+
+    void openingTheCardPutsTheKeyboardInIt_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("mouse click on Capture") << Qt::Key_unknown;
+        QTest::newRow("Space on Capture") << Qt::Key_Space;
+        QTest::newRow("Return on Capture") << Qt::Key_Return;
+    }
+
+    void openingTheCardPutsTheKeyboardInIt() {
+        QFETCH(Qt::Key, key);
+        QVERIFY(present());
+        if (key == Qt::Key_unknown) {
+            click(u"captureButton"_s);
+        } else {
+            QVERIFY(tabTo(u"captureButton"_s));
+            QTest::keyClick(window(), key);
+        }
+        QVERIFY(item(u"captureCard"_s));
+        QCOMPARE(focusedName(), u"captureEditor"_s);
+        type(u"milk"_s);
+        QCOMPARE(app()->captureText(), u"milk"_s);
+        QCOMPARE(text(item(u"captureEditor"_s)), u"milk"_s);
+
+        // Closed and opened again, by the card's own close button and the tab bar.
+        click(u"captureClose"_s);
+        QTRY_VERIFY(!item(u"captureCard"_s));
+        click(u"captureButton"_s);
+        type(u" and eggs"_s);
+        QCOMPARE(app()->captureText(), u"milk and eggs"_s);
+    }
+
+    // Where in the text box a user might click: on the text, in the empty space under it, and in
+    // the padding at its corners.
+    void clickAnywhereInTheEditorFocusesIt_data() {
+        QTest::addColumn<QPointF>("where");
+        QTest::newRow("on the text") << QPointF(0.2, 0.15);
+        QTest::newRow("empty middle") << QPointF(0.5, 0.5);
+        QTest::newRow("bottom right padding") << QPointF(0.97, 0.92);
+        QTest::newRow("top left padding") << QPointF(0.02, 0.05);
+    }
+
+    void clickAnywhereInTheEditorFocusesIt() {
+        QFETCH(QPointF, where);
+        QVERIFY(present());
+        click(u"captureButton"_s);
+        type(u"a"_s);
+        // Tab takes the keyboard away from the editor first.
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QVERIFY(focusedName() != u"captureEditor"_s);
+
+        QQuickItem* box = item(u"captureEditorBox"_s);
+        QVERIFY(box);
+        const QPointF point(box->width() * where.x(), box->height() * where.y());
+        QTest::mouseClick(window(), Qt::LeftButton, {}, box->mapToScene(point).toPoint());
+        QCOMPARE(focusedName(), u"captureEditor"_s);
+        QTest::keyClick(window(), Qt::Key_End, Qt::ControlModifier);
+        type(u"b"_s);
+        QCOMPARE(app()->captureText(), u"ab"_s);
+    }
+
     // Open, type, send with Ctrl+Return, fail, send again, succeed, close after two seconds.
     void captureCardThroughItsStates() {
         QVERIFY(present());
@@ -190,7 +287,7 @@ private slots:
         QVERIFY(!send->isEnabled());
         QVERIFY(!item(u"captureStatus"_s)->isVisible());
 
-        typeIntoCapture(u"saturday run"_s);
+        type(u"saturday run"_s);
         QCOMPARE(app()->captureText(), u"saturday run"_s);
         QVERIFY(send->isEnabled());
         pressSendShortcut();
@@ -218,7 +315,7 @@ private slots:
     void blankCaptureIsNotSentByTheShortcut() {
         QVERIFY(present());
         click(u"captureButton"_s);
-        typeIntoCapture(u"  "_s);
+        type(u"  "_s);
         QTest::keyClick(window(), Qt::Key_Return);
         QTest::keyClick(window(), Qt::Key_Tab);
         pressSendShortcut();
@@ -231,7 +328,7 @@ private slots:
         QQuickWindow* first = window();
         click(u"tabRead"_s);
         click(u"captureButton"_s);
-        typeIntoCapture(u"draft"_s);
+        type(u"draft"_s);
 
         first->close();
         QVERIFY(!controller_->isVisible());
@@ -243,16 +340,18 @@ private slots:
 
     void connectSheetOverEachTab_data() {
         QTest::addColumn<int>("tab");
-        QTest::newRow("today") << 0;
-        QTest::newRow("read") << 1;
-        QTest::newRow("know") << 2;
+        QTest::addColumn<QString>("button");
+        QTest::newRow("today") << 0 << u"tabToday"_s;
+        QTest::newRow("read") << 1 << u"tabRead"_s;
+        QTest::newRow("know") << 2 << u"tabKnow"_s;
     }
 
     void connectSheetOverEachTab() {
         QFETCH(int, tab);
+        QFETCH(QString, button);
         QSignalSpy shown(OrluneNotifications::instance(), &OrluneNotifications::orluneShowConnect);
         QVERIFY(present());
-        app()->selectTab(tab);
+        click(button);
         click(u"captureButton"_s);
         controller_->presentConnect();
         QCOMPARE(shown.count(), 1);
@@ -282,6 +381,66 @@ private slots:
         QVERIFY(item(u"emptyConnectSheet"_s));
     }
 
+    // With the sheet over the card, neither the send shortcut, nor Tab, nor typing reaches the
+    // card; closing the sheet gives the card the keyboard back.
+    void connectSheetKeepsKeysFromTheCard() {
+        QVERIFY(present());
+        click(u"captureButton"_s);
+        type(u"note"_s);
+        click(u"connectButton"_s);
+        QVERIFY(item(u"emptyConnectSheet"_s));
+
+        pressSendShortcut();
+        QTest::keyClick(window(), Qt::Key_Enter, Qt::ControlModifier);
+        QVERIFY(capture_.sent.isEmpty());
+        const QStringList card{u"captureClose"_s, u"captureEditor"_s, u"captureSend"_s};
+        QStringList reached;
+        for (int step = 0; step < 12; ++step) {
+            QTest::keyClick(window(), Qt::Key_Tab);
+            reached << focusedName();
+            type(u"x"_s);
+        }
+        for (const QString& control : card) {
+            QVERIFY2(!reached.contains(control), qPrintable(reached.join(u", "_s)));
+        }
+        QVERIFY2(reached.contains(u"connectSheetClose"_s), qPrintable(reached.join(u", "_s)));
+        QCOMPARE(app()->captureText(), u"note"_s);
+
+        click(u"connectSheetClose"_s);
+        QTRY_VERIFY(!item(u"emptyConnectSheet"_s));
+        QCOMPARE(focusedName(), u"captureEditor"_s);
+        type(u"s"_s);
+        pressSendShortcut();
+        QCOMPARE(capture_.sent, QStringList{u"notes"_s});
+    }
+
+    void longCaptureErrorShowsAtMostThreeLines_data() {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one long paragraph")
+            << QString(u"the service could not take this note right now "_s).repeated(20);
+        QTest::newRow("many short lines") << QString(u"line\n"_s).repeated(30);
+    }
+
+    void longCaptureErrorShowsAtMostThreeLines() {
+        QFETCH(QString, message);
+        QVERIFY(present());
+        click(u"captureButton"_s);
+        QQuickItem* card = item(u"captureCard"_s);
+        const qreal before = card->height();
+        type(u"note"_s);
+        pressSendShortcut();
+        capture_.answer(CaptureResult::failure({message}));
+
+        QQuickItem* status = item(u"captureStatus"_s);
+        QVERIFY(status->isVisible());
+        QCOMPARE(status->property("lineCount").toInt(), 3);
+        QVERIFY(status->property("truncated").toBool());
+        // The status row grows by at most two lines beside the send button.
+        const qreal lineHeight = status->height() / 3;
+        QVERIFY2(card->height() <= before + 2 * lineHeight + 1,
+                 qPrintable(u"%1 -> %2"_s.arg(before).arg(card->height())));
+    }
+
     void reloadSessionTellsTheScreens() {
         QSignalSpy refresh(OrluneNotifications::instance(),
                            &OrluneNotifications::orluneRefreshThread);
@@ -293,8 +452,8 @@ private slots:
     // Tab walks through every control; Space presses the focused one.
     void keyboardReachesEveryAction() {
         QVERIFY(present());
-        app()->toggleCapture();
-        app()->setCaptureText(u"a note"_s);
+        click(u"captureButton"_s);
+        type(u"a note"_s);
         QVERIFY(item(u"captureCard"_s));
 
         const QStringList controls{u"tabToday"_s,      u"tabRead"_s,       u"tabKnow"_s,
@@ -334,8 +493,8 @@ private slots:
     void controlsHaveAccessibleNames() {
         QFETCH(QString, control);
         QVERIFY(present());
-        app()->toggleCapture();
-        app()->openConnect();
+        click(u"captureButton"_s);
+        click(u"connectButton"_s);
         QQuickItem* target = item(control);
         QVERIFY(target);
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(target);
@@ -375,7 +534,7 @@ private slots:
         QCOMPARE(today->height(), window()->height() - 48.0);
         QVERIFY(QMetaObject::invokeMethod(today, "openSettingsRequested"));
         QCOMPARE(settingsOpened_, 1);
-        app()->selectTab(1);
+        click(u"tabRead"_s);
         QTRY_VERIFY(!item(u"fakeToday"_s));
         QVERIFY(item(u"emptyScreen"_s));
 
@@ -406,7 +565,7 @@ private slots:
 
         QVERIFY(present());
         click(u"captureButton"_s);
-        typeIntoCapture(u"  bring the spare headlamp  "_s);
+        type(u"  bring the spare headlamp  "_s);
         pressSendShortcut();
         QTRY_VERIFY_WITH_TIMEOUT(!app()->captureSending(), 20000);
         QCOMPARE(text(item(u"captureStatus"_s)),
