@@ -40,10 +40,11 @@ desktop_start() {
     DESKTOP_DIR=$1
     mkdir -p "$DESKTOP_DIR"
 
-    # Xvfb picks a free display itself and writes its number once it accepts clients.
+    # Xvfb picks a free display itself and writes its number once it accepts clients. Without
+    # -noreset it would reset whenever its last client left, refusing whoever connects meanwhile.
     local displayfd=$DESKTOP_DIR/display
     rm -f "$displayfd"
-    Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$displayfd" \
+    Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset 3>"$displayfd" \
         >"$DESKTOP_DIR/xvfb.log" 2>&1 &
     DESKTOP_PIDS+=($!)
     wait_until 10 "the virtual screen" test -s "$displayfd"
@@ -54,8 +55,7 @@ desktop_start() {
     background openbox openbox --sm-disable
     DESKTOP_PIDS+=($!)
     wait_until 10 "the window manager" window_manager_running
-    # A plain backdrop, so windows and menus stand out in screenshots. Set only now: the server
-    # resets, and forgets it, whenever its last client leaves.
+    # A plain backdrop, so windows and menus stand out in screenshots.
     xsetroot -solid "#3c4048"
 
     # The tray host sits in the top right corner and grows with the icons it holds.

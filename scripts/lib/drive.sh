@@ -17,8 +17,9 @@ expect() {
 launch() {
     APP_LOG=$1
     # libxkbcommon reads the X keymap's names with strndup from counted, unterminated buffers,
-    # which strict string checks report as an overflow; everything else stays checked.
-    ASAN_OPTIONS=${ASAN_OPTIONS/strict_string_checks=1/strict_string_checks=0} \
+    # which strict string checks report as an overflow; everything else stays checked. Full
+    # malloc stacks let scripts/lsan.supp name the leaks of system libraries under GLib frames.
+    ASAN_OPTIONS=${ASAN_OPTIONS/strict_string_checks=1/strict_string_checks=0}:fast_unwind_on_malloc=0 \
         QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
         "$APP" >"$APP_LOG" 2>&1 &
     APP_PID=$!
@@ -78,17 +79,21 @@ not() { ! "$@"; }
 # log, then Verify. SHOT names a screenshot taken with the code typed in.
 #   sign_in EMAIL SERVICE_LOG SHOT
 sign_in() {
-    local email=$1 log=$2 code
+    local email=$1 log=$2 code sent
+    sent=$(codes_sent "$email" "$log")
     click "Email address"
     type_text "$email"
     click "Send code"
-    expect 15 "the service to send a code" grep -q "code for $email:" "$log"
+    expect 15 "the service to send a code" more_codes_sent "$email" "$log" "$sent"
     code=$(sed -n "s/^code for $email: //p" "$log" | tail -n1)
     click "Six-digit code"
     type_text "$code"
     shot "$3"
     click "Verify"
 }
+
+codes_sent() { grep -c "^code for $1:" "$2" || true; }
+more_codes_sent() { [ "$(codes_sent "$1" "$2")" -gt "$3" ]; }
 
 # Quits with the tray menu and expects a clean exit.
 quit_app() {
