@@ -13,13 +13,15 @@ expect() {
     wait_until "$seconds" "$what" "$@" 2>/dev/null || fail "timed out after ${seconds}s waiting for: $what"
 }
 
-# Starts the app with its output in LOG; the pid is in APP_PID.
+# Starts the app with its output in LOG; the pid is in APP_PID. OPTIONS are added to the
+# sanitizer's.
+#   launch LOG [OPTIONS]
 launch() {
     APP_LOG=$1
+    local extra=${2:+:$2}
     # libxkbcommon reads the X keymap's names with strndup from counted, unterminated buffers,
-    # which strict string checks report as an overflow; everything else stays checked. Full
-    # malloc stacks let scripts/lsan.supp name the leaks of system libraries under GLib frames.
-    ASAN_OPTIONS=${ASAN_OPTIONS/strict_string_checks=1/strict_string_checks=0}:fast_unwind_on_malloc=0 \
+    # which strict string checks report as an overflow; everything else stays checked.
+    ASAN_OPTIONS=${ASAN_OPTIONS/strict_string_checks=1/strict_string_checks=0}$extra \
         QT_QPA_PLATFORM=xcb QT_QUICK_BACKEND=software QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
         "$APP" >"$APP_LOG" 2>&1 &
     APP_PID=$!
