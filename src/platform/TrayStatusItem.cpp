@@ -14,14 +14,15 @@ TrayStatusItem::TrayStatusItem(QObject* parent)
                     menu_->menu()->popup(QCursor::pos());
                 }
             });
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray_->show();
-    }
 }
 
 void TrayStatusItem::setLook(const QIcon& icon, const QString& toolTip) {
     tray_->setIcon(icon);
     tray_->setToolTip(toolTip);
+    // Qt refuses to show a tray icon that has no image yet, so it is shown with its first look.
+    if (!tray_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable()) {
+        tray_->show();
+    }
 }
 
 void TrayStatusItem::setMenu(QList<MenuEntry> entries) {

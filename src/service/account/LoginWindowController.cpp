@@ -264,7 +264,9 @@ void LoginWindowController::buildUI() {
     codeField_->setAccessibleName(u"Six-digit code"_s);
 
     errorLabel_ = label(u"errorLabel"_s, {}, window_);
-    errorLabel_->setAccessibleName(u"Error"_s);
+    // Named by its message, as a label is, so a screen reader reads what went wrong; the
+    // description says which line it is.
+    errorLabel_->setAccessibleDescription(u"Error"_s);
     errorLabel_->setWordWrap(true);
     // One line even when empty, so the button below does not jump when a message appears.
     errorLabel_->ensurePolished();

@@ -6,6 +6,7 @@
 #include "ServiceOrigin.h"
 #include "TestHome.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -249,6 +250,15 @@ private slots:
         script_.calls.clear();
         enterCode(u"123456"_s);
         QCOMPARE(script_.calls, QStringList{u"verifyCode "_s + sent + u" 123456"_s});
+    }
+
+    // Assistive technology, and the real-use check, read the message, not a fixed "Error".
+    void errorIsReadAloud() {
+        typeEmailAndSend(u"juno"_s);
+        QAccessibleInterface* label = QAccessible::queryAccessibleInterface(error());
+        QVERIFY(label);
+        QCOMPARE(label->text(QAccessible::Name), u"Enter a valid email"_s);
+        QCOMPARE(label->text(QAccessible::Description), u"Error"_s);
     }
 
     void sendingCode() {
