@@ -13,6 +13,8 @@ Item {
     property real lineWidth: OrluneTokens.hairline
     property real padding: OrluneTokens.spaceL
     property bool shadow: false
+    // What the card sits on: the window's background unless the screen says otherwise.
+    property color backdrop: OrluneTheme.void_
     default property alias content: inner.data
 
     implicitWidth: inner.childrenRect.width + 2 * root.padding
@@ -39,6 +41,7 @@ Item {
         fill: root.fill
         stroke: root.stroke
         lineWidth: root.lineWidth
+        backdrop: root.backdrop
 
         Item {
             id: inner

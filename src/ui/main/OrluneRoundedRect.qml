@@ -9,8 +9,10 @@ import Orlune.Main
 //
 // The content is drawn into a layer that a shader keeps only where an opaque copy of the shape
 // covers it. The software scene graph runs no shaders and draws layers opaque, so there the
-// content is cut to the box's rectangle only. A box whose content never reaches its corners (a
-// pill's label) may turn `clipContent` off and skip the offscreen pass.
+// corners outside the outline are painted over the content in `backdrop`, the colour behind the
+// box; a box without a backdrop (transparent) is cut to its rectangle only there. A box whose
+// content never reaches its corners (a pill's label) may turn `clipContent` off and skip the
+// offscreen pass.
 Item {
     id: root
 
@@ -21,11 +23,14 @@ Item {
     // Set by OrluneCapsule: short sides are full semicircles and `radius` is ignored.
     property bool capsule: false
     property bool clipContent: true
+    // The solid colour the box sits on, for cutting content without shaders.
+    property color backdrop: "transparent"
     default property alias content: body.data
 
     readonly property bool stroked: root.stroke !== undefined && root.stroke !== null
+    readonly property bool software: GraphicsInfo.api === GraphicsInfo.Software
     readonly property bool masked: root.clipContent && root.width > 0 && root.height > 0
-                                   && GraphicsInfo.api !== GraphicsInfo.Software
+                                   && !root.software
 
     OrluneShape {
         anchors.fill: parent
@@ -62,6 +67,14 @@ Item {
             property variant mask: maskSource
             fragmentShader: "qrc:/orlune/Orlune/Main/shaders/roundedmask.frag.qsb"
         }
+    }
+
+    OrluneShape {
+        anchors.fill: parent
+        visible: root.clipContent && root.software && root.backdrop.a > 0
+        capsule: root.capsule
+        radius: root.radius
+        outsideColor: root.backdrop
     }
 
     OrluneShape {

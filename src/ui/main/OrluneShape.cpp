@@ -12,6 +12,12 @@ void OrluneShape::paint(QPainter* painter) {
     if (fill_.alpha() > 0) {
         painter->fillPath(OrluneShapePath::outline(kind_, bounds, radius_), fill_);
     }
+    if (outside_.alpha() > 0) {
+        QPainterPath outside;
+        outside.addRect(bounds);
+        painter->fillPath(outside.subtracted(OrluneShapePath::outline(kind_, bounds, radius_)),
+                          outside_);
+    }
     if (stroke_.alpha() > 0 && lineWidth_ > 0) {
         painter->fillPath(OrluneShapePath::outlineBand(kind_, bounds, radius_, lineWidth_),
                           stroke_);
@@ -50,6 +56,13 @@ void OrluneShape::setStrokeColor(const QColor& colour) {
 void OrluneShape::setLineWidth(qreal width) {
     if (width != lineWidth_) {
         lineWidth_ = width;
+        changed();
+    }
+}
+
+void OrluneShape::setOutsideColor(const QColor& colour) {
+    if (colour != outside_) {
+        outside_ = colour;
         changed();
     }
 }

@@ -7,7 +7,8 @@
 #include <QtQmlIntegration/qqmlintegration.h>
 
 // Paints one layer of a rounded rectangle or capsule filling the item: the fill, the inset
-// outline, or both. OrluneRoundedRect and OrluneCapsule stack two of these around their content.
+// outline, both, or what lies outside the outline. OrluneRoundedRect and OrluneCapsule stack two of
+// these around their content.
 class OrluneShape : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -17,6 +18,7 @@ class OrluneShape : public QQuickPaintedItem {
     Q_PROPERTY(QColor fillColor READ fillColor WRITE setFillColor NOTIFY shapeChanged)
     Q_PROPERTY(QColor strokeColor READ strokeColor WRITE setStrokeColor NOTIFY shapeChanged)
     Q_PROPERTY(qreal lineWidth READ lineWidth WRITE setLineWidth NOTIFY shapeChanged)
+    Q_PROPERTY(QColor outsideColor READ outsideColor WRITE setOutsideColor NOTIFY shapeChanged)
 
 public:
     explicit OrluneShape(QQuickItem* parent = nullptr);
@@ -33,6 +35,10 @@ public:
     void setStrokeColor(const QColor& colour);
     qreal lineWidth() const { return lineWidth_; }
     void setLineWidth(qreal width);
+    // Paints the item's rectangle outside the outline: drawn over content in the colour behind
+    // the box, it cuts the content to the outline where no mask can (the software renderer).
+    QColor outsideColor() const { return outside_; }
+    void setOutsideColor(const QColor& colour);
 
 signals:
     void shapeChanged();
@@ -45,4 +51,5 @@ private:
     QColor fill_ = Qt::transparent;
     QColor stroke_ = Qt::transparent;
     qreal lineWidth_ = 1;
+    QColor outside_ = Qt::transparent;
 };

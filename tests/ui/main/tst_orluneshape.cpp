@@ -58,11 +58,11 @@ Rectangle {
     width: 200; height: 200; color: "black"
     property color content: "#ff0000"
     OrluneRoundedRect {
-        x: 20; y: 20; width: 100; height: 60; radius: 16
+        x: 20; y: 20; width: 100; height: 60; radius: 16; backdrop: scene.color
         Rectangle { anchors.fill: parent; color: scene.content }
     }
     OrluneCapsule {
-        x: 140; y: 20; width: 40; height: 100
+        x: 140; y: 20; width: 40; height: 100; backdrop: scene.color
         Rectangle { anchors.fill: parent; color: scene.content }
     }
 }
@@ -245,9 +245,6 @@ private slots:
         QQuickView view;
         QTemporaryFile file(QDir::tempPath() + u"/clipXXXXXX.qml"_s);
         QVERIFY(show(view, file, clipScene));
-        if (view.rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
-            QSKIP("the software scene graph cuts content to the box's rectangle only");
-        }
         const QColor red(0xff, 0, 0), blue(0, 0, 0xff);
         const QImage first = view.grabWindow();
         QCOMPARE(clipMismatches(first, red), QString());
