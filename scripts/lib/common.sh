@@ -13,6 +13,9 @@ PACKAGES=(
     python3 python3-dbusmock
     qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtquick qml6-module-qtqml-workerscript
     qml6-module-qtquick-window fonts-material-design-icons-iconfont
+    qml6-module-qtqml qt6-shadertools-dev qt6-shader-baker
+    fonts-dejavu-core fonts-noto-color-emoji
+    xvfb xauth libgl1-mesa-dri
 )
 
 ensure_packages() {
@@ -37,6 +40,17 @@ build_tree() {
     cmake -S "$ROOT" -B "$dir" -G Ninja \
         -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 "$@" >/dev/null
     cmake --build "$dir"
+}
+
+# Lints every QML module of a built tree; any warning fails the run.
+lint_qml() {
+    local log
+    log=$(cmake --build "$1" --target all_qmllint 2>&1) || { echo "$log"; return 1; }
+    if grep -q "Warning" <<<"$log"; then
+        echo "$log"
+        echo "qmllint reported warnings" >&2
+        return 1
+    fi
 }
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}

@@ -1,5 +1,6 @@
 // Orlune: the tray application. Creates the one OrluneMenuApp and runs the event loop.
 #include "Alerts.h"
+#include "AppScreens.h"
 #include "FreedesktopNotifier.h"
 #include "LibsecretStore.h"
 #include "LoginWindowController.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
 
     LibsecretStore secrets;
     OrluneAuthStore::setBackend(&secrets);
+    AppScreens::registerAll();
 
     TrayStatusItem tray;
     FreedesktopNotifier notifier([&tray](const QString& title, const QString& body) {

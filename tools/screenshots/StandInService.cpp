@@ -64,6 +64,10 @@ bool StandInService::fault(const QJsonObject& fault) {
     return control("POST", QStringLiteral("/__dev/fault"), fault).has_value();
 }
 
+bool StandInService::setSwitches(const QJsonObject& switches) {
+    return control("POST", QStringLiteral("/__dev/switch"), switches).has_value();
+}
+
 bool StandInService::reset() {
     return control("POST", QStringLiteral("/__dev/reset")).has_value();
 }

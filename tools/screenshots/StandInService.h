@@ -29,6 +29,9 @@ public:
     QString token();
     // Scripts the next answer to method + path (see the stand-in's /__dev/fault).
     bool fault(const QJsonObject& fault);
+    // Merges the stand-in's switches ("compiling", "empty_deck", "slow_ms", ...; see its
+    // /__dev/switch); false when it refuses one.
+    bool setSwitches(const QJsonObject& switches);
     bool reset();
 
 private:

@@ -1,8 +1,10 @@
 // orlune-screenshots: renders the app's windows offscreen, in their main states, against the
 // stand-in web service, and writes one PNG per state.
+#include "AppScreens.h"
 #include "MemorySecretStore.h"
 #include "OrluneAppViewModel.h"
 #include "OrluneAuthStore.h"
+#include "OrluneScreens.h"
 #include "ServiceOrigin.h"
 #include "StandInService.h"
 #include "ThreadWindowController.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QImage>
 #include <QJsonDocument>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QThread>
 #include <algorithm>
@@ -42,12 +45,37 @@ void settle() {
     }
 }
 
+// One state of the main window. `prepare` gets the window's view-model, whose screenModel() is
+// the view-model of the screen shown (qobject_cast it to the screen's type), and the stand-in
+// service, whose answers it may script (fault) or switch (setSwitches) before it acts.
 struct Shot {
     QString name;
     QString description;
     // Puts the freshly presented window into the state; false when it could not get there.
     std::function<bool(OrluneAppViewModel&, StandInService&)> prepare;
 };
+
+// The shared components side by side, rendered on their own rather than in the window.
+const QString galleryName = QStringLiteral("gallery");
+
+bool renderGallery(const QString& path) {
+    QQuickView view;
+    OrluneScreens::prepareEngine(view.engine());
+    view.setResizeMode(QQuickView::SizeViewToRootObject);
+    view.setSource(QUrl(QStringLiteral("qrc:/screenshots/Gallery.qml")));
+    if (view.status() != QQuickView::Ready) {
+        for (const QQmlError& error : view.errors()) {
+            std::fprintf(stderr, "%s\n", qPrintable(error.toString()));
+        }
+        return false;
+    }
+    view.show();
+    if (!waitFor([&view] { return view.isExposed(); })) {
+        return false;
+    }
+    settle();
+    return view.grabWindow().save(path);
+}
 
 const QString sampleCapture = QStringLiteral(
     "teo called about the saturday run — move it to sunday, and bring the spare headlamp");
@@ -62,7 +90,7 @@ QList<Shot> shots() {
     const auto tab = [](int raw) {
         return [raw](OrluneAppViewModel& app, StandInService&) {
             app.selectTab(raw);
-            return true;
+            return app.screenModel() != nullptr;
         };
     };
     const auto connectOver = [](int raw) {
@@ -168,10 +196,14 @@ int main(int argc, char** argv) {
         for (const Shot& shot : all) {
             std::printf("%-16s %s\n", qPrintable(shot.name), qPrintable(shot.description));
         }
+        std::printf("%-16s %s\n", qPrintable(galleryName), "the shared components");
         return 0;
     }
     QList<Shot> wanted;
-    for (const QString& name : parser.positionalArguments()) {
+    QStringList names = parser.positionalArguments();
+    const bool gallery = names.isEmpty() || names.removeAll(galleryName) > 0;
+    const bool onlyGallery = gallery && names.isEmpty() && !parser.positionalArguments().isEmpty();
+    for (const QString& name : names) {
         const auto found = std::find_if(all.begin(), all.end(),
                                         [&name](const Shot& shot) { return shot.name == name; });
         if (found == all.end()) {
@@ -180,7 +212,7 @@ int main(int argc, char** argv) {
         }
         wanted << *found;
     }
-    if (wanted.isEmpty()) {
+    if (wanted.isEmpty() && !onlyGallery) {
         wanted = all;
     }
 
@@ -190,6 +222,21 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    int failures = 0;
+    if (gallery) {
+        const QString path = out.filePath(galleryName + QStringLiteral(".png"));
+        if (renderGallery(path)) {
+            std::printf("%s\n", qPrintable(path));
+        } else {
+            std::fprintf(stderr, "%s: could not render\n", qPrintable(galleryName));
+            ++failures;
+        }
+    }
+    if (wanted.isEmpty()) {
+        return failures == 0 ? 0 : 1;
+    }
+
+    AppScreens::registerAll();
     auto service = parser.isSet(serviceOption)
                        ? std::make_unique<StandInService>(QUrl(parser.value(serviceOption)))
                        : std::make_unique<StandInService>(QStringLiteral(ORLUNE_DEV_SERVICE_PATH));
@@ -206,7 +253,6 @@ int main(int argc, char** argv) {
                            .hasAppAccess = true});
     ServiceOrigin::set(service->origin());
 
-    int failures = 0;
     for (const Shot& shot : wanted) {
         service->reset();
         ThreadWindowController controller([] {});

@@ -1,6 +1,10 @@
 import QtQuick
 import Orlune.Main
 
+// The tab buttons and the layers read `root` from their creation context. Qt 6.4's Loader refuses
+// bound components, so the linter's check for that is off here.
+// qmllint disable unqualified
+
 // The main window's root screen: the tab bar on the left, then the top bar over the selected
 // tab's screen, with the capture card and the Connect sheet laid over them.
 Rectangle {
@@ -80,7 +84,7 @@ Rectangle {
                     onActivated: {
                         root.app.toggleCapture();
                         if (root.app.showCapture && activeFocus)
-                            captureLayer.item.editor.forceActiveFocus(Qt.TabFocusReason);
+                            (captureLayer.item as CaptureCard).editor.forceActiveFocus(Qt.TabFocusReason);
                     }
                     onHoveredChanged: root.app.hoverCapture = hovered
                 }
@@ -147,22 +151,20 @@ Rectangle {
                 }
             }
 
-            // The screen of the selected tab, created afresh on every selection.
+            // The screen of the selected tab, created afresh with a new view-model on every
+            // selection.
             Loader {
                 id: screen
                 objectName: "screen"
                 y: topBar.height
                 width: parent.width
                 height: parent.height - topBar.height
-                active: false
 
                 function reload() {
-                    active = false;
-                    if (root.app.screenSource.toString() === "")
-                        sourceComponent = emptyScreen;
-                    else
-                        source = root.app.screenSource;
-                    active = true;
+                    screen.source = "";
+                    screen.setSource(root.app.screenSource, {
+                        "model": root.app.openScreen()
+                    });
                 }
 
                 Component.onCompleted: reload()
@@ -183,15 +185,6 @@ Rectangle {
                 }
             }
 
-            Component {
-                id: emptyScreen
-
-                Rectangle {
-                    objectName: "emptyScreen"
-                    color: OrluneTheme.void_
-                }
-            }
-
             Loader {
                 id: captureLayer
                 anchors.fill: parent
@@ -209,7 +202,7 @@ Rectangle {
                 active: root.app.showConnect
 
                 Component.onCompleted: {
-                    if (root.app.connectSheetSource.toString() === "")
+                    if (String(root.app.connectSheetSource) === "")
                         sourceComponent = emptySheet;
                     else
                         source = root.app.connectSheetSource;

@@ -6,6 +6,7 @@
 #include "OrluneTheme.h"
 
 #include <QPointer>
+#include <QQmlEngine>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -30,7 +31,21 @@ QVariantList OrluneAppViewModel::tabs() const {
 }
 
 QUrl OrluneAppViewModel::screenSource() const {
-    return OrluneScreens::screen(activeTab_);
+    return OrluneScreens::screen(activeTab_).qml;
+}
+
+QObject* OrluneAppViewModel::openScreen() {
+    if (screenModel_) {
+        screenModel_->deleteLater();
+    }
+    const OrluneScreens::Screen screen = OrluneScreens::screen(activeTab_);
+    screenModel_ = screen.createModel ? screen.createModel(OrluneScreens::clock(), this) : nullptr;
+    if (screenModel_) {
+        // The window owns it, not the QML engine that receives it.
+        QQmlEngine::setObjectOwnership(screenModel_, QQmlEngine::CppOwnership);
+    }
+    emit screenModelChanged();
+    return screenModel_;
 }
 
 QUrl OrluneAppViewModel::connectSheetSource() const {

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <QVariantList>
 #include <QtQmlIntegration/qqmlintegration.h>
@@ -25,6 +26,7 @@ class OrluneAppViewModel : public QObject {
     Q_PROPERTY(int activeTab READ activeTabRaw NOTIFY activeTabChanged)
     Q_PROPERTY(QString activeTabName READ activeTabName NOTIFY activeTabChanged)
     Q_PROPERTY(QUrl screenSource READ screenSource NOTIFY activeTabChanged)
+    Q_PROPERTY(QObject* screenModel READ screenModel NOTIFY screenModelChanged)
     Q_PROPERTY(QUrl connectSheetSource READ connectSheetSource CONSTANT)
 
     Q_PROPERTY(bool showConnect READ showConnect NOTIFY showConnectChanged)
@@ -60,6 +62,8 @@ public:
     int activeTabRaw() const { return OrluneTabs::raw(activeTab_); }
     QString activeTabName() const { return OrluneTabs::topBarName(activeTab_); }
     QUrl screenSource() const;
+    // The view-model of the screen shown, created by openScreen(); none before.
+    QObject* screenModel() const { return screenModel_; }
     QUrl connectSheetSource() const;
 
     bool showConnect() const { return showConnect_; }
@@ -79,6 +83,11 @@ public:
     void setHoverCapture(bool hovered);
     bool hoverSettings() const { return hoverSettings_; }
     void setHoverSettings(bool hovered);
+
+    // Replaces the screen's view-model with a new one for the active tab (OrluneScreens) and
+    // returns it, for the window to hand to the screen's QML. The previous one is deleted once
+    // control returns to the event loop, after the screen that used it.
+    Q_INVOKABLE QObject* openScreen();
 
     // A tab button or its shortcut. A raw value outside the tabs does nothing.
     Q_INVOKABLE void selectTab(int raw);
@@ -101,6 +110,7 @@ public:
 
 signals:
     void activeTabChanged();
+    void screenModelChanged();
     void showConnectChanged();
     void showCaptureChanged();
     void captureTextChanged();
@@ -126,6 +136,7 @@ private:
     QString captureText_;
     QString captureStatus_;
     bool captureSending_ = false;
+    QPointer<QObject> screenModel_;
     std::optional<OrluneTab> hoverTab_;
     bool hoverCapture_ = false;
     bool hoverSettings_ = false;

@@ -12,10 +12,11 @@ OrluneIcon::OrluneIcon(QQuickItem* parent) : QQuickPaintedItem(parent) {
 
 void OrluneIcon::paint(QPainter* painter) {
     const QRawFont font = OrluneIcons::font(pixelSize_);
-    if (!font.isValid() || glyph_.isEmpty()) {
+    const QString glyph = name_.isEmpty() ? glyph_ : OrluneIcons::named(name_);
+    if (!font.isValid() || glyph.isEmpty()) {
         return;
     }
-    const QList<quint32> indexes = font.glyphIndexesForString(glyph_);
+    const QList<quint32> indexes = font.glyphIndexesForString(glyph);
     if (indexes.isEmpty() || indexes.first() == 0) {
         return;
     }
@@ -28,6 +29,13 @@ void OrluneIcon::paint(QPainter* painter) {
                          (height() - font.ascent() - font.descent()) / 2 + font.ascent());
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillPath(outline.translated(offset), color_);
+}
+
+void OrluneIcon::setName(const QString& name) {
+    if (name != name_) {
+        name_ = name;
+        changed();
+    }
 }
 
 void OrluneIcon::setGlyph(const QString& glyph) {

@@ -5,12 +5,14 @@
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
 
-// One icon glyph, centred in the item, which is `pixelSize` square unless sized otherwise.
-// Draws nothing when the icon font is missing.
+// One icon glyph, centred in the item, which is `pixelSize` square unless sized otherwise. Give
+// either the icon's `name` (OrluneIcons::named) or its `glyph`; the name wins when both are set.
+// Draws nothing when the icon font is missing or the name is unknown.
 class OrluneIcon : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
 
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY iconChanged)
     Q_PROPERTY(QString glyph READ glyph WRITE setGlyph NOTIFY iconChanged)
     Q_PROPERTY(qreal pixelSize READ pixelSize WRITE setPixelSize NOTIFY iconChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY iconChanged)
@@ -20,6 +22,8 @@ public:
 
     void paint(QPainter* painter) override;
 
+    QString name() const { return name_; }
+    void setName(const QString& name);
     QString glyph() const { return glyph_; }
     void setGlyph(const QString& glyph);
     qreal pixelSize() const { return pixelSize_; }
@@ -33,6 +37,7 @@ signals:
 private:
     void changed();
 
+    QString name_;
     QString glyph_;
     qreal pixelSize_ = 14;
     QColor color_ = Qt::white;

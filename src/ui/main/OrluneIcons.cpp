@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QLatin1String>
+#include <array>
 
 namespace {
 
@@ -19,6 +20,27 @@ QRawFont loadFont() {
 } // namespace
 
 namespace OrluneIcons {
+
+QString named(QStringView name) {
+    struct Entry {
+        QLatin1String name;
+        char16_t codePoint;
+    };
+    static constexpr std::array<Entry, 6> table{{
+        {QLatin1String("sun"), sun},
+        {QLatin1String("book"), book},
+        {QLatin1String("head"), head},
+        {QLatin1String("plus"), plus},
+        {QLatin1String("close"), close},
+        {QLatin1String("link"), link},
+    }};
+    for (const Entry& entry : table) {
+        if (name == entry.name) {
+            return glyph(entry.codePoint);
+        }
+    }
+    return {};
+}
 
 QRawFont font(qreal pixelSize) {
     static const QRawFont loaded = loadFont();

@@ -18,6 +18,10 @@ inline QString glyph(char16_t codePoint) {
     return QString(QChar(codePoint));
 }
 
+// The glyph of the icon with that name ("sun", "book", "head", "plus", "close", "link"); empty
+// for any other name, so an unknown icon draws nothing rather than a wrong symbol.
+QString named(QStringView name);
+
 // The icon font at the given pixel size, read straight from the installed TrueType file (the
 // font configuration also lists the package's WOFF2 copy, which is slow to open); the system's
 // "Material Icons" when the file is missing. Invalid when neither exists. GUI thread only.

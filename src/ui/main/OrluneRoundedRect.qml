@@ -1,9 +1,16 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Orlune.Main
 
-// A fill-plus-hairline box: the fill, then the content, then the outline drawn over the content
-// and inset by half its width so the whole line lies inside the fill's edge. The content is
-// clipped to the box. Leave `stroke` unset for a plain filled shape.
+// A fill-plus-hairline box: the fill, then the content cut to the rounded outline, then the
+// outline drawn over the content and inset by half its width so the whole line lies inside the
+// fill's edge. Leave `stroke` unset for a plain filled shape.
+//
+// The content is drawn into a layer that a shader keeps only where an opaque copy of the shape
+// covers it. The software scene graph runs no shaders and draws layers opaque, so there the
+// content is cut to the box's rectangle only. A box whose content never reaches its corners (a
+// pill's label) may turn `clipContent` off and skip the offscreen pass.
 Item {
     id: root
 
@@ -13,9 +20,12 @@ Item {
     property real lineWidth: 1
     // Set by OrluneCapsule: short sides are full semicircles and `radius` is ignored.
     property bool capsule: false
+    property bool clipContent: true
     default property alias content: body.data
 
     readonly property bool stroked: root.stroke !== undefined && root.stroke !== null
+    readonly property bool masked: root.clipContent && root.width > 0 && root.height > 0
+                                   && GraphicsInfo.api !== GraphicsInfo.Software
 
     OrluneShape {
         anchors.fill: parent
@@ -26,10 +36,32 @@ Item {
         fillColor: root.fill
     }
 
+    // The opaque shape the shader masks with; only its offscreen copy is ever drawn.
+    OrluneShape {
+        id: maskShape
+        anchors.fill: parent
+        visible: root.masked
+        capsule: root.capsule
+        radius: root.radius
+        fillColor: "white"
+    }
+
+    ShaderEffectSource {
+        id: maskSource
+        sourceItem: root.masked ? maskShape : null
+        hideSource: true
+        visible: false
+    }
+
     Item {
         id: body
         anchors.fill: parent
         clip: true
+        layer.enabled: root.masked
+        layer.effect: ShaderEffect {
+            property variant mask: maskSource
+            fragmentShader: "qrc:/orlune/Orlune/Main/shaders/roundedmask.frag.qsb"
+        }
     }
 
     OrluneShape {

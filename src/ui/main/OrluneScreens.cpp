@@ -1,7 +1,11 @@
 #include "OrluneScreens.h"
 
+#include "ScreenClock.h"
+
+#include <QObject>
 #include <QQmlEngine>
 #include <array>
+#include <optional>
 
 // Generated with the Orlune.Main QML module. Registering by hand keeps the static library's types
 // linked in and lets the engine skip looking for a plugin.
@@ -10,8 +14,9 @@ void qml_register_types_Orlune_Main();
 namespace {
 
 struct Registry {
-    std::array<QUrl, 3> screens;
+    std::array<std::optional<OrluneScreens::Screen>, 3> screens;
     QUrl connectSheet;
+    ScreenClock* clock = nullptr;
 };
 
 Registry& registry() {
@@ -23,12 +28,41 @@ Registry& registry() {
 
 namespace OrluneScreens {
 
-void setScreen(OrluneTab tab, const QUrl& url) {
-    registry().screens[OrluneTabs::raw(tab)] = url;
+void registerScreen(OrluneTab tab, Screen screen) {
+    registry().screens[OrluneTabs::raw(tab)] = std::move(screen);
 }
 
-QUrl screen(OrluneTab tab) {
-    return registry().screens[OrluneTabs::raw(tab)];
+void unregisterScreen(OrluneTab tab) {
+    registry().screens[OrluneTabs::raw(tab)].reset();
+}
+
+bool isRegistered(OrluneTab tab) {
+    return registry().screens[OrluneTabs::raw(tab)].has_value();
+}
+
+Screen screen(OrluneTab tab) {
+    if (const auto& registered = registry().screens[OrluneTabs::raw(tab)]) {
+        return *registered;
+    }
+#ifndef QT_NO_DEBUG
+    qFatal("no screen is registered for the %s tab", qPrintable(OrluneTabs::label(tab)));
+#else
+    qCritical("no screen is registered for the %s tab", qPrintable(OrluneTabs::label(tab)));
+    return emptyScreen();
+#endif
+}
+
+Screen emptyScreen() {
+    return {QUrl(importPath() + QStringLiteral("/Orlune/Main/EmptyScreen.qml")),
+            [](ScreenClock&, QObject* parent) { return new QObject(parent); }};
+}
+
+void setClock(ScreenClock* clock) {
+    registry().clock = clock;
+}
+
+ScreenClock& clock() {
+    return registry().clock ? *registry().clock : ScreenClock::system();
 }
 
 void setConnectSheet(const QUrl& url) {

@@ -3,22 +3,53 @@
 #include "OrluneTab.h"
 
 #include <QUrl>
+#include <functional>
 
+class QObject;
 class QQmlEngine;
+class ScreenClock;
 
-// Where the main window finds the QML of the screens that other modules provide, registered once
-// at start-up before the window opens. A tab without a screen shows an empty area.
+// How the main window finds the screen of each tab and the Connect sheet, registered once at
+// start-up before the window opens (the app's AppScreens, a test's init()).
 //
-// What the window expects of them:
-// - a tab's screen is created afresh each time its tab is selected and fills the area below the
-//   top bar; the Today screen may declare `signal openSettingsRequested()`;
-// - the Connect sheet fills the main area above everything else and may declare
-//   `signal closeRequested()`, `signal openSettingsRequested()` and `signal loadThreadRequested()`.
+// The contract of a tab's screen:
+// - It is registered as a Screen: the URL of its QML and a factory that creates its C++
+//   view-model. Every tab must have one; asking for an unregistered tab's screen is a fatal
+//   error in debug builds (and shows an empty area, with a critical log line, in release).
+//   emptyScreen() serves a tab whose screen is not built yet.
+// - Each time its tab is selected the window destroys the previous screen and its view-model,
+//   creates a new view-model with the factory (parented to the window's view-model, with the
+//   registry's clock) and loads the QML with the view-model as its initial `model` property.
+//   The QML's root declares it as a typed `required property <ViewModelType> model`; it never
+//   reaches into C++ globals.
+// - The screen fills the area below the top bar. The Today screen may declare
+//   `signal openSettingsRequested()`.
+// - The view-model reads the time and schedules its delayed work through the clock it was
+//   created with, and guards every completion: it is destroyed on every tab switch.
+// The Connect sheet fills the main area above everything else and may declare
+// `signal closeRequested()`, `signal openSettingsRequested()` and `signal loadThreadRequested()`.
 // The QML modules are loaded from the resource prefix "qrc:/orlune" (importPath()).
 namespace OrluneScreens {
 
-void setScreen(OrluneTab tab, const QUrl& url);
-QUrl screen(OrluneTab tab);
+struct Screen {
+    QUrl qml;
+    // Creates the screen's view-model; `parent` owns it.
+    std::function<QObject*(ScreenClock& clock, QObject* parent)> createModel;
+};
+
+void registerScreen(OrluneTab tab, Screen screen);
+// Forgets the tab's screen (tests put the registry back as they found it).
+void unregisterScreen(OrluneTab tab);
+bool isRegistered(OrluneTab tab);
+// The tab's screen. Fatal in debug builds when none is registered.
+Screen screen(OrluneTab tab);
+// A plain empty area, with a bare QObject as its view-model.
+Screen emptyScreen();
+
+// The clock handed to the factories: ScreenClock::system() unless a test or the screenshots
+// tool sets another (nullptr restores the system clock). The clock must outlive its use.
+void setClock(ScreenClock* clock);
+ScreenClock& clock();
 
 void setConnectSheet(const QUrl& url);
 QUrl connectSheet();

@@ -1,6 +1,7 @@
 #include "OrluneTheme.h"
 
 #include <QFontDatabase>
+#include <algorithm>
 
 namespace {
 
@@ -108,6 +109,27 @@ QColor err() {
 QColor warn() {
     static const QColor colour = rgb(0.984f, 0.749f, 0.141f);
     return colour;
+}
+
+QColor widening() {
+    static const QColor colour = rgb(0.98f, 0.44f, 0.52f);
+    return colour;
+}
+
+QColor onAccent() {
+    static const QColor colour = grey(0.0f);
+    return colour;
+}
+
+QColor shadow() {
+    static const QColor colour = rgb(0.0f, 0.0f, 0.0f, 0.4f);
+    return colour;
+}
+
+QColor faded(const QColor& colour, qreal opacity) {
+    QColor result = colour;
+    result.setAlphaF(static_cast<float>(colour.alphaF() * std::clamp<qreal>(opacity, 0, 1)));
+    return result;
 }
 
 QString monospaceFamily() {

@@ -25,6 +25,15 @@ QColor captureAccent();
 QColor ok();
 QColor err();
 QColor warn();
+// Whatever moves away from the compass (a widening convergence, a facet drifting away).
+QColor widening();
+// Text and marks on an accent-filled button or pill.
+QColor onAccent();
+// The capture card's and other floating panels' drop shadow.
+QColor shadow();
+
+// `colour` with its opacity multiplied by `opacity` ("accent at opacity 0.3").
+QColor faded(const QColor& colour, qreal opacity);
 
 // The monospaced design of the system font, for small captions and status lines.
 QString monospaceFamily();

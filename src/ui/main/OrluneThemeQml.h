@@ -31,6 +31,9 @@ class OrluneThemeQml : public QObject {
     Q_PROPERTY(QColor ok READ ok CONSTANT)
     Q_PROPERTY(QColor err READ err CONSTANT)
     Q_PROPERTY(QColor warn READ warn CONSTANT)
+    Q_PROPERTY(QColor widening READ widening CONSTANT)
+    Q_PROPERTY(QColor onAccent READ onAccent CONSTANT)
+    Q_PROPERTY(QColor shadow READ shadow CONSTANT)
 
     Q_PROPERTY(QString monospaceFamily READ monospaceFamily CONSTANT)
     Q_PROPERTY(QString iconPlus READ iconPlus CONSTANT)
@@ -57,6 +60,16 @@ public:
     static QColor ok() { return OrluneTheme::ok(); }
     static QColor err() { return OrluneTheme::err(); }
     static QColor warn() { return OrluneTheme::warn(); }
+    static QColor widening() { return OrluneTheme::widening(); }
+    static QColor onAccent() { return OrluneTheme::onAccent(); }
+    static QColor shadow() { return OrluneTheme::shadow(); }
+
+    // `OrluneTheme.faded(OrluneTheme.accent, 0.3)`: the colour at a fraction of its opacity.
+    Q_INVOKABLE static QColor faded(const QColor& colour, qreal opacity) {
+        return OrluneTheme::faded(colour, opacity);
+    }
+    // The icon font's glyph for an icon name ("plus", "close", ...); empty for an unknown name.
+    Q_INVOKABLE static QString icon(const QString& name) { return OrluneIcons::named(name); }
 
     static QString monospaceFamily() { return OrluneTheme::monospaceFamily(); }
     static QString iconPlus() { return OrluneIcons::glyph(OrluneIcons::plus); }

@@ -49,6 +49,61 @@ Rectangle {
 }
 )";
 
+// Content that fills its boxes, so whatever shows in the corners is the clipping's doing.
+const QByteArray clipScene = R"(
+import QtQuick
+import Orlune.Main
+Rectangle {
+    id: scene
+    width: 200; height: 200; color: "black"
+    property color content: "#ff0000"
+    OrluneRoundedRect {
+        x: 20; y: 20; width: 100; height: 60; radius: 16
+        Rectangle { anchors.fill: parent; color: scene.content }
+    }
+    OrluneCapsule {
+        x: 140; y: 20; width: 40; height: 100
+        Rectangle { anchors.fill: parent; color: scene.content }
+    }
+}
+)";
+
+// Points of the clip scene, and whether the background (true) or the content shows there.
+struct Probe {
+    QPoint at;
+    bool background;
+};
+const Probe clipProbes[] = {
+    // The rounded rectangle of radius 16 at (20, 20), 100 × 60: its corners and a point outside
+    // the curve stay background; its edges and middle are content.
+    {{20, 20}, true},
+    {{23, 23}, true},
+    {{119, 79}, true},
+    {{70, 20}, false},
+    {{20, 50}, false},
+    {{70, 50}, false},
+    // The capsule at (140, 20), 40 × 100: semicircular ends.
+    {{141, 21}, true},
+    {{178, 118}, true},
+    {{160, 21}, false},
+    {{140, 70}, false},
+};
+
+// Every probe that does not show what it should; empty when all do.
+QString clipMismatches(const QImage& image, QColor content) {
+    QStringList wrong;
+    for (const Probe& probe : clipProbes) {
+        const QColor expected = probe.background ? QColor(Qt::black) : content;
+        const QColor actual(image.pixel(probe.at));
+        if (actual != expected) {
+            wrong << u"(%1, %2) is %3, not %4"_s.arg(probe.at.x())
+                         .arg(probe.at.y())
+                         .arg(actual.name(), expected.name());
+        }
+    }
+    return wrong.join(u"; "_s);
+}
+
 } // namespace
 
 class OrluneShapeTest : public QObject {
@@ -57,30 +112,41 @@ class OrluneShapeTest : public QObject {
 private:
     std::optional<TestHome> home_;
 
-    static QImage render() {
-        QQuickView view;
+    // Shows the QML in `view`; false when it does not load or show.
+    static bool show(QQuickView& view, QTemporaryFile& file, const QByteArray& qml) {
         OrluneScreens::prepareEngine(view.engine());
         view.setColor(Qt::black);
-        QTemporaryFile file(QDir::tempPath() + u"/sceneXXXXXX.qml"_s);
         if (!file.open()) {
-            return {};
+            return false;
         }
-        file.write(scene);
+        file.write(qml);
         file.close();
         view.setSource(QUrl::fromLocalFile(file.fileName()));
         if (view.status() != QQuickView::Ready) {
             qWarning() << view.errors();
-            return {};
+            return false;
         }
         view.show();
-        if (!QTest::qWaitForWindowExposed(&view)) {
-            return {};
-        }
-        return view.grabWindow();
+        return QTest::qWaitForWindowExposed(&view);
+    }
+
+    static QImage render() {
+        QQuickView view;
+        QTemporaryFile file(QDir::tempPath() + u"/sceneXXXXXX.qml"_s);
+        return show(view, file, scene) ? view.grabWindow() : QImage();
     }
 
 private slots:
-    void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+    // Run once with the software scene graph and once with the default one.
+    void initTestCase() {
+        QQuickView probe;
+        probe.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&probe));
+        qInfo("scene graph backend: %s",
+              probe.rendererInterface()->graphicsApi() == QSGRendererInterface::Software
+                  ? "software"
+                  : "hardware");
+    }
     void init() { home_.emplace(); }
     void cleanup() { home_.reset(); }
 
@@ -172,6 +238,25 @@ private slots:
         QVERIFY(roughly(160, 23, red));
         QVERIFY(roughly(140, 70, green));
         QCOMPARE(pixel(160, 70), red);
+    }
+
+    // Content is cut to the rounded outline, also when it changes after the first frame.
+    void contentIsCutToTheRoundedOutline() {
+        QQuickView view;
+        QTemporaryFile file(QDir::tempPath() + u"/clipXXXXXX.qml"_s);
+        QVERIFY(show(view, file, clipScene));
+        if (view.rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+            QSKIP("the software scene graph cuts content to the box's rectangle only");
+        }
+        const QColor red(0xff, 0, 0), blue(0, 0, 0xff);
+        const QImage first = view.grabWindow();
+        QCOMPARE(clipMismatches(first, red), QString());
+        view.rootObject()->setProperty("content", blue);
+        QCOMPARE(clipMismatches(view.grabWindow(), blue), QString());
+        view.rootObject()->setProperty("content", red);
+        const QImage again = view.grabWindow();
+        QCOMPARE(clipMismatches(again, red), QString());
+        QVERIFY(again == first);
     }
 
     void shadowIsABlurredShapeBelowTheBox() {

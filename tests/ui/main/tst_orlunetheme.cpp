@@ -1,5 +1,7 @@
+#include "OrluneIcons.h"
 #include "OrluneScreens.h"
 #include "OrluneTheme.h"
+#include "OrluneTokens.h"
 #include "TestHome.h"
 
 #include <QGuiApplication>
@@ -58,6 +60,10 @@ private slots:
         row("ok", OrluneTheme::ok, {0.204f, 0.827f, 0.6f, 1}, qRgba(0x34, 0xD3, 0x99, 255));
         row("err", OrluneTheme::err, {0.973f, 0.443f, 0.443f, 1}, qRgba(0xF8, 0x71, 0x71, 255));
         row("warn", OrluneTheme::warn, {0.984f, 0.749f, 0.141f, 1}, qRgba(0xFB, 0xBF, 0x24, 255));
+        row("widening", OrluneTheme::widening, {0.98f, 0.44f, 0.52f, 1},
+            qRgba(0xFA, 0x70, 0x85, 255));
+        row("onAccent", OrluneTheme::onAccent, {0, 0, 0, 1}, qRgba(0, 0, 0, 255));
+        row("shadow", OrluneTheme::shadow, {0, 0, 0, 0.4f}, qRgba(0, 0, 0, 102));
     }
 
     void colours() {
@@ -88,6 +94,41 @@ private slots:
             object.get(), "colour", Q_RETURN_ARG(QVariant, fromQml),
             Q_ARG(QVariant, QString::fromLatin1(QTest::currentDataTag()))));
         QCOMPARE(fromQml.value<QColor>(), colour);
+    }
+
+    // An opacity scales the colour's own: textFaint at 0.4 is white at 0.35 × 0.4.
+    void fadedMultipliesTheOpacity() {
+        QCOMPARE(OrluneTheme::faded(OrluneTheme::accent(), 0.3).rgba(),
+                 qRgba(0x22, 0xD3, 0xEE, 77));
+        QCOMPARE(OrluneTheme::faded(OrluneTheme::textFaint(), 0.4).rgba(),
+                 qRgba(255, 255, 255, 36));
+        QCOMPARE(OrluneTheme::faded(OrluneTheme::accent(), 2).rgba(), OrluneTheme::accent().rgba());
+    }
+
+    // QML reads the same measures and names icons by the same table.
+    void tokensAndIconsInQml() {
+        QQmlEngine engine;
+        OrluneScreens::prepareEngine(&engine);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Orlune.Main\nQtObject {\n"
+                          "  property int space: OrluneTokens.spaceM\n"
+                          "  property int radius: OrluneTokens.radiusHero\n"
+                          "  property int type: OrluneTokens.typeCaption\n"
+                          "  property int poll: OrluneTokens.compilePoll\n"
+                          "  property color faded: OrluneTheme.faded(OrluneTheme.accent, 0.3)\n"
+                          "  property string plus: OrluneTheme.icon('plus')\n"
+                          "  property string unknown: OrluneTheme.icon('sun.max')\n"
+                          "}",
+                          QUrl(u"qrc:/test/Tokens.qml"_s));
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("space").toInt(), OrluneTokens::spaceM);
+        QCOMPARE(object->property("radius").toInt(), OrluneTokens::radiusHero);
+        QCOMPARE(object->property("type").toInt(), OrluneTokens::typeCaption);
+        QCOMPARE(object->property("poll").toInt(), 5000);
+        QCOMPARE(object->property("faded").value<QColor>().rgba(), qRgba(0x22, 0xD3, 0xEE, 77));
+        QCOMPARE(object->property("plus").toString(), OrluneIcons::glyph(OrluneIcons::plus));
+        QCOMPARE(object->property("unknown").toString(), QString());
     }
 };
 

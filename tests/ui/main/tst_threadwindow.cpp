@@ -92,6 +92,9 @@ private slots:
 
     void init() {
         home_.emplace();
+        for (const OrluneTab tab : OrluneTabs::allCases()) {
+            OrluneScreens::registerScreen(tab, OrluneScreens::emptyScreen());
+        }
         capture_ = {};
         settingsOpened_ = 0;
         controller_ = std::make_unique<ThreadWindowController>([this] { ++settingsOpened_; },
@@ -352,18 +355,17 @@ private slots:
             return file.open(QIODevice::WriteOnly) && file.write(qml) == qml.size();
         };
         QVERIFY(write(u"Today.qml"_s, "import QtQuick\nRectangle { objectName: 'fakeToday'\n"
+                                      "    required property QtObject model\n"
                                       "    signal openSettingsRequested }\n"));
         QVERIFY(write(u"Sheet.qml"_s, "import QtQuick\nRectangle { objectName: 'fakeSheet'\n"
                                       "    signal closeRequested\n"
                                       "    signal openSettingsRequested\n"
                                       "    signal loadThreadRequested }\n"));
-        OrluneScreens::setScreen(OrluneTab::today,
-                                 QUrl::fromLocalFile(dir.filePath(u"Today.qml"_s)));
+        OrluneScreens::registerScreen(OrluneTab::today,
+                                      {QUrl::fromLocalFile(dir.filePath(u"Today.qml"_s)),
+                                       OrluneScreens::emptyScreen().createModel});
         OrluneScreens::setConnectSheet(QUrl::fromLocalFile(dir.filePath(u"Sheet.qml"_s)));
-        const auto unregister = qScopeGuard([] {
-            OrluneScreens::setScreen(OrluneTab::today, {});
-            OrluneScreens::setConnectSheet({});
-        });
+        const auto unregister = qScopeGuard([] { OrluneScreens::setConnectSheet({}); });
         QSignalSpy refresh(OrluneNotifications::instance(),
                            &OrluneNotifications::orluneRefreshThread);
         controller_ = std::make_unique<ThreadWindowController>([this] { ++settingsOpened_; },

@@ -1,0 +1,14 @@
+#include "AppScreens.h"
+
+#include "OrluneScreens.h"
+
+namespace AppScreens {
+
+void registerAll() {
+    // Each tab shows the empty area until its screen is built.
+    for (const OrluneTab tab : OrluneTabs::allCases()) {
+        OrluneScreens::registerScreen(tab, OrluneScreens::emptyScreen());
+    }
+}
+
+} // namespace AppScreens

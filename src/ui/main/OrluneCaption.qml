@@ -1,0 +1,12 @@
+import QtQuick
+import Orlune.Main
+
+// The small monospaced upper-case line of section captions and status texts. Screens that name
+// their own size, weight or colour for such a line set those; the rest comes from here.
+Text {
+    color: OrluneTheme.textFaint
+    font.family: OrluneTheme.monospaceFamily
+    font.pixelSize: OrluneTokens.typeCaption
+    font.weight: Font.Medium
+    font.capitalization: Font.AllUppercase
+}

@@ -1,0 +1,211 @@
+#include "OrluneScreens.h"
+#include "TestHome.h"
+
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The shared controls as a screen would use them; the root counts what reaches it.
+const QByteArray scene = R"(
+import QtQuick
+import Orlune.Main
+Rectangle {
+    id: root
+    width: 400; height: 320; color: "black"
+    property int accentPresses: 0
+    property int quietPresses: 0
+    property int accepted: 0
+    property string edited
+    Column {
+        x: 10; y: 10; spacing: 10
+        OrluneAccentButton {
+            objectName: "accent"; text: "yeah, that lands"
+            onActivated: root.accentPresses++
+        }
+        OrluneAccentButton {
+            objectName: "disabledAccent"; text: "save"; solid: true; enabled: false
+            onActivated: root.accentPresses++
+        }
+        OrluneTextButton {
+            objectName: "quiet"; text: "skip"
+            onActivated: root.quietPresses++
+        }
+        OrluneTextField {
+            objectName: "field"; width: 300; placeholder: "what did it miss?"
+            horizontalPadding: 14
+            onAccepted: root.accepted++
+            onTextEdited: root.edited = text
+        }
+        OrluneHeading { objectName: "heading"; text: "what I know" }
+        Item {
+            objectName: "spinnerHolder"; width: 20; height: 20
+            OrluneSpinner { objectName: "spinner"; anchors.fill: parent }
+        }
+    }
+}
+)";
+
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+    if (!root) {
+        return nullptr;
+    }
+    if (root->objectName() == name) {
+        return root;
+    }
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findItem(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class ComponentsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::optional<TestHome> home_;
+    std::unique_ptr<QQuickView> view_;
+    QTemporaryDir dir_;
+
+    QQuickItem* item(const QString& name) const { return findItem(view_->contentItem(), name); }
+    int counter(const char* name) const { return view_->rootObject()->property(name).toInt(); }
+    void click(QQuickItem* target, QPointF at) {
+        QTest::mouseClick(view_.get(), Qt::LeftButton, {}, target->mapToScene(at).toPoint());
+    }
+    void clickCentre(QQuickItem* target) {
+        click(target, QPointF(target->width(), target->height()) / 2);
+    }
+
+private slots:
+    void initTestCase() {
+        QFile file(dir_.filePath(u"Scene.qml"_s));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(scene);
+    }
+
+    void init() {
+        home_.emplace();
+        view_ = std::make_unique<QQuickView>();
+        OrluneScreens::prepareEngine(view_->engine());
+        view_->setSource(QUrl::fromLocalFile(dir_.filePath(u"Scene.qml"_s)));
+        QVERIFY2(view_->status() == QQuickView::Ready,
+                 qPrintable(view_->errors().value(0).toString()));
+        view_->show();
+        view_->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view_.get()));
+    }
+
+    void cleanup() {
+        view_.reset();
+        home_.reset();
+    }
+
+    void buttonsAnswerPointerAndKeys_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("tabs"); // Tab presses to reach it; 0: click it instead
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QByteArray>("presses");
+
+        QTest::newRow("accent, click") << u"accent"_s << 0 << 0 << "accentPresses"_ba;
+        QTest::newRow("accent, space")
+            << u"accent"_s << 1 << int(Qt::Key_Space) << "accentPresses"_ba;
+        QTest::newRow("accent, return")
+            << u"accent"_s << 1 << int(Qt::Key_Return) << "accentPresses"_ba;
+        QTest::newRow("accent, enter")
+            << u"accent"_s << 1 << int(Qt::Key_Enter) << "accentPresses"_ba;
+        // Tab passes over the disabled button.
+        QTest::newRow("quiet, click") << u"quiet"_s << 0 << 0 << "quietPresses"_ba;
+        QTest::newRow("quiet, space") << u"quiet"_s << 2 << int(Qt::Key_Space) << "quietPresses"_ba;
+    }
+
+    void buttonsAnswerPointerAndKeys() {
+        QFETCH(QString, button);
+        QFETCH(int, tabs);
+        QFETCH(int, key);
+        QFETCH(QByteArray, presses);
+
+        QQuickItem* target = item(button);
+        QVERIFY(target);
+        if (tabs == 0) {
+            clickCentre(target);
+            // The pointer never moves the keyboard's place.
+            QVERIFY(!target->hasActiveFocus());
+        } else {
+            for (int i = 0; i < tabs; ++i) {
+                QTest::keyClick(view_.get(), Qt::Key_Tab);
+            }
+            QVERIFY(target->hasActiveFocus());
+            QTest::keyClick(view_.get(), Qt::Key(key));
+        }
+        QCOMPARE(counter(presses.constData()), 1);
+    }
+
+    void disabledButtonIgnoresThePointer() {
+        clickCentre(item(u"disabledAccent"_s));
+        QCOMPARE(counter("accentPresses"), 0);
+    }
+
+    // A click on the field's padding puts the caret in it; typing reaches the screen, and Return
+    // is the screen's to handle.
+    void textFieldTakesClicksTypingAndReturn() {
+        QQuickItem* field = item(u"field"_s);
+        QQuickItem* input = item(u"fieldInput"_s);
+        QQuickItem* placeholder = item(u"fieldPlaceholder"_s);
+        QVERIFY(field && input && placeholder);
+        QVERIFY(placeholder->isVisible());
+        click(field, QPointF(4, field->height() / 2));
+        QVERIFY(input->hasActiveFocus());
+        QTest::keyClick(view_.get(), Qt::Key_O);
+        QTest::keyClick(view_.get(), Qt::Key_K);
+        QCOMPARE(view_->rootObject()->property("edited").toString(), u"ok"_s);
+        QVERIFY(!placeholder->isVisible());
+        QTest::keyClick(view_.get(), Qt::Key_Return);
+        QCOMPARE(counter("accepted"), 1);
+    }
+
+    void accessibleNamesAndRoles_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("accessibleName");
+
+        QTest::newRow("accent") << u"accent"_s << int(QAccessible::Button) << u"yeah, that lands"_s;
+        QTest::newRow("quiet") << u"quiet"_s << int(QAccessible::Button) << u"skip"_s;
+        QTest::newRow("field") << u"fieldInput"_s << int(QAccessible::EditableText)
+                               << u"what did it miss?"_s;
+        QTest::newRow("heading") << u"heading"_s << int(QAccessible::Heading) << u"what I know"_s;
+    }
+
+    void accessibleNamesAndRoles() {
+        QFETCH(QString, name);
+        QFETCH(int, role);
+        QFETCH(QString, accessibleName);
+
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item(name));
+        QVERIFY(accessible);
+        QCOMPARE(int(accessible->role()), role);
+        QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+    }
+
+    // A hidden spinner does not keep the window repainting.
+    void spinnerTurnsOnlyWhileShown() {
+        QQuickItem* spinner = item(u"spinner"_s);
+        QVERIFY(spinner);
+        QVERIFY(spinner->property("animating").toBool());
+        item(u"spinnerHolder"_s)->setVisible(false);
+        QVERIFY(!spinner->property("animating").toBool());
+        item(u"spinnerHolder"_s)->setVisible(true);
+        QVERIFY(spinner->property("animating").toBool());
+    }
+};
+
+QTEST_MAIN(ComponentsTest)
+#include "tst_components.moc"
