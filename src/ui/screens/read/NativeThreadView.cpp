@@ -1,7 +1,10 @@
 #include "NativeThreadView.h"
 
 #include "DiskAccessWording.h"
+#include "MomentCard.h"
 #include "OrluneNotifications.h"
+#include "OrluneTheme.h"
+#include "OrluneTokens.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -61,10 +64,9 @@ int clampedIndex(int index, qsizetype count) {
 
 } // namespace
 
-NativeThreadView::NativeThreadView(std::shared_ptr<ReadClient> client,
-                                   std::shared_ptr<ReadClock> clock,
+NativeThreadView::NativeThreadView(std::shared_ptr<ReadClient> client, ScreenClock& clock,
                                    std::function<FdaStatus()> diskAccess, QObject* parent)
-    : QObject(parent), client_(std::move(client)), clock_(std::move(clock)),
+    : QObject(parent), client_(std::move(client)), clock_(clock),
       diskAccess_(std::move(diskAccess)) {
     connect(OrluneNotifications::instance(), &OrluneNotifications::orluneRefreshThread, this,
             [this] { reload(true); });
@@ -72,6 +74,18 @@ NativeThreadView::NativeThreadView(std::shared_ptr<ReadClient> client,
 
 QString NativeThreadView::sentStatus() {
     return u"sent"_s;
+}
+
+QColor NativeThreadView::toneColor(int tone) const {
+    switch (MomentCard::Tone(tone)) {
+    case MomentCard::Tone::Accent:
+        return OrluneTheme::accent();
+    case MomentCard::Tone::Widening:
+        return OrluneTheme::widening();
+    case MomentCard::Tone::Secondary:
+        break;
+    }
+    return OrluneTheme::textSecondary();
 }
 
 // --- loading ---
@@ -235,7 +249,7 @@ void NativeThreadView::deckAnswered(const Result<ReadClient::Deck, APIError>& re
 
 void NativeThreadView::schedulePoll(quint64 generation,
                                     const std::optional<QString>& preserveMomentId) {
-    clock_->after(compilePollInterval, this, [this, generation, preserveMomentId] {
+    clock_.after(OrluneTokens::compilePoll, this, [this, generation, preserveMomentId] {
         if (generation != loadGeneration_) {
             return;
         }
@@ -246,7 +260,7 @@ void NativeThreadView::schedulePoll(quint64 generation,
 }
 
 void NativeThreadView::scheduleStatusClear() {
-    clock_->after(statusClearDelay, this, [this] {
+    clock_.after(OrluneTokens::deckStatus, this, [this] {
         if (threadStatus_.startsWith(u"recompiled"_s) || threadStatus_ == upToDateStatus) {
             threadStatus_.clear();
             emit loadChanged();
@@ -422,7 +436,7 @@ void NativeThreadView::sendReply() {
             self->replyStatus_ = sentStatus();
             emit self->composeChanged();
             self->loadMoments(true, id, false);
-            self->clock_->after(sentClearDelay, self, [view = self.data()] {
+            self->clock_.after(OrluneTokens::actionStatus, self, [view = self.data()] {
                 if (view->replyStatus_ == sentStatus()) {
                     view->replyStatus_.clear();
                     emit view->composeChanged();
@@ -576,7 +590,7 @@ void NativeThreadView::submitCommitment() {
             }
             self->commitStatus_ = loggedStatus;
             self->actionAnswered(result.value(), id);
-            self->clock_->after(loggedClearDelay, self, [view = self.data()] {
+            self->clock_.after(OrluneTokens::actionStatus, self, [view = self.data()] {
                 if (view->commitStatus_.startsWith(u"logged"_s)) {
                     view->commitStatus_.clear();
                     emit view->commitChanged();
@@ -620,7 +634,7 @@ void NativeThreadView::draftCompass() {
         self->threadStatus_ = proposalStatus;
         emit self->composeChanged();
         emit self->loadChanged();
-        self->clock_->after(proposalClearDelay, self, [view = self.data()] {
+        self->clock_.after(OrluneTokens::draftStatus, self, [view = self.data()] {
             if (view->threadStatus_.startsWith(u"edit it"_s)) {
                 view->threadStatus_.clear();
                 emit view->loadChanged();

@@ -3,14 +3,14 @@
 #include "FdaStatus.h"
 #include "MomentDeckModel.h"
 #include "ReadClient.h"
-#include "ReadClock.h"
+#include "ScreenClock.h"
 
+#include <QColor>
 #include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,6 +57,7 @@ class NativeThreadView : public QObject {
         QString correctionText READ correctionText WRITE setCorrectionText NOTIFY readCheckChanged)
 
     Q_PROPERTY(QString commitHeader READ commitHeader NOTIFY commitChanged)
+    Q_PROPERTY(QString commitStatus READ commitStatus NOTIFY commitChanged)
     Q_PROPERTY(QString commitText READ commitText WRITE setCommitText NOTIFY commitChanged)
     Q_PROPERTY(bool committing READ committing NOTIFY commitChanged)
     Q_PROPERTY(bool canSendCommit READ canSendCommit NOTIFY commitChanged)
@@ -79,15 +80,11 @@ public:
     Q_ENUM(BottomBar)
 
     static constexpr int maxCompilePolls = 12;
-    static constexpr std::chrono::milliseconds compilePollInterval{5000};
-    static constexpr std::chrono::milliseconds statusClearDelay{3000};
-    static constexpr std::chrono::milliseconds sentClearDelay{2500};
-    static constexpr std::chrono::milliseconds loggedClearDelay{2500};
-    static constexpr std::chrono::milliseconds proposalClearDelay{4000};
 
-    // `diskAccess` reads the persisted disk-access status; it is read again whenever the empty
-    // state's message is asked for.
-    NativeThreadView(std::shared_ptr<ReadClient> client, std::shared_ptr<ReadClock> clock,
+    // Polls and clean-ups are scheduled on `clock`, which must outlive the screen. `diskAccess`
+    // reads the persisted disk-access status; it is read again whenever the empty state's
+    // message is asked for.
+    NativeThreadView(std::shared_ptr<ReadClient> client, ScreenClock& clock,
                      std::function<FdaStatus()> diskAccess, QObject* parent = nullptr);
 
     // The screen appeared: asks for onboarding, loads the deck and, once per screen, sends a user
@@ -172,6 +169,9 @@ public:
 
     static QString sentStatus();
 
+    // The colour of a statistics row's tone (MomentCard::Tone).
+    Q_INVOKABLE QColor toneColor(int tone) const;
+
 signals:
     void deckChanged();
     void loadChanged();
@@ -194,7 +194,7 @@ private:
     void emitAll();
 
     std::shared_ptr<ReadClient> client_;
-    std::shared_ptr<ReadClock> clock_;
+    ScreenClock& clock_;
     std::function<FdaStatus()> diskAccess_;
 
     MomentDeckModel deck_;

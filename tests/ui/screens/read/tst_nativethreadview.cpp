@@ -1,4 +1,4 @@
-#include "ManualClock.h"
+#include "ManualScreenClock.h"
 #include "NativeThreadView.h"
 #include "OrluneNotifications.h"
 #include "ReadFixtures.h"
@@ -37,7 +37,7 @@ class NativeThreadViewTest : public QObject {
 
 private:
     std::shared_ptr<ScriptedReadClient> client_;
-    std::shared_ptr<ManualClock> clock_;
+    ManualScreenClock clock_;
     FdaStatus diskAccess_ = FdaStatus::granted;
     std::unique_ptr<NativeThreadView> view_;
 
@@ -79,7 +79,7 @@ private:
             } else if (verb == "signedout"_L1) {
                 client_->failNow = u"not signed in"_s;
             } else if (verb == "wait"_L1) {
-                clock_->advance(rest.toLongLong());
+                clock_.advance(std::chrono::milliseconds(rest.toLongLong()));
             } else if (verb.startsWith("deck"_L1) || verb.startsWith("fail"_L1)) {
                 QVERIFY2(at < client_->fetches.size(), qPrintable(u"no load pending: "_s + step));
                 if (verb.startsWith("fail"_L1)) {
@@ -129,7 +129,7 @@ private:
 private slots:
     void init() {
         client_ = std::make_shared<ScriptedReadClient>();
-        clock_ = std::make_shared<ManualClock>();
+        clock_ = ManualScreenClock();
         diskAccess_ = FdaStatus::granted;
         view_ = std::make_unique<NativeThreadView>(client_, clock_, [this] { return diskAccess_; });
     }
@@ -331,7 +331,7 @@ private slots:
         QFETCH(QStringList, steps);
         run(steps);
         ScriptedReadClient& client = *client_;
-        QVERIFY(client.pendingCount() + clock_->pending() > 0);
+        QVERIFY(client.pendingCount() + clock_.pending() > 0);
         view_.reset();
         const QStringList callsBefore = client.calls;
         // Every answer a success, so a live screen would go on to load and poll.
@@ -350,7 +350,7 @@ private slots:
                 ScriptedReadClient::succeed(client.proposals, u"a compass"_s);
             }
         }
-        clock_->advance(60000);
+        clock_.advance(std::chrono::milliseconds(60000));
         QCOMPARE(client.calls, callsBefore);
     }
 
@@ -545,7 +545,7 @@ private slots:
             client_->readChecks, Moments{card(u"a"_s, {{u"read_checked"_s, true}}), card(u"b"_s)});
         QVERIFY(!view_->refreshing());
         QVERIFY(view_->threadStatus().isEmpty());
-        clock_->advance(5000);
+        clock_.advance(std::chrono::milliseconds(5000));
         QCOMPARE(client_->fetches.size(), 0);
         QVERIFY(view_->active()->readChecked());
 
@@ -627,9 +627,9 @@ private slots:
         QCOMPARE(client_->calls.last(), u"refresh"_s);
         ScriptedReadClient::succeed(client_->fetches, Deck{cards(u"anchor,w"_s), false, false});
         QCOMPARE(activeId(), u"anchor"_s);
-        clock_->advance(2499);
+        clock_.advance(std::chrono::milliseconds(2499));
         QCOMPARE(view_->replyStatus(), u"sent"_s);
-        clock_->advance(1);
+        clock_.advance(std::chrono::milliseconds(1));
         QVERIFY(view_->replyStatus().isEmpty());
     }
 
@@ -666,7 +666,7 @@ private slots:
         QCOMPARE(view_->commitStatus(), u"logged. orlune will hold you to it."_s);
         QVERIFY(view_->commitText().isEmpty());
         QCOMPARE(view_->bottomBar(), NativeThreadView::BottomBar::NoBar);
-        clock_->advance(2500);
+        clock_.advance(std::chrono::milliseconds(2500));
         QVERIFY(view_->commitStatus().isEmpty());
     }
 
@@ -704,9 +704,9 @@ private slots:
         QVERIFY(view_->replyText().isEmpty());
         view_->previous();
         QCOMPARE(view_->replyText(), u"be there for Teo"_s);
-        clock_->advance(3999);
+        clock_.advance(std::chrono::milliseconds(3999));
         QVERIFY(!view_->threadStatus().isEmpty());
-        clock_->advance(1);
+        clock_.advance(std::chrono::milliseconds(1));
         QVERIFY(view_->threadStatus().isEmpty());
     }
 };

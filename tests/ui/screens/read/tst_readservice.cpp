@@ -1,5 +1,5 @@
 #include "DevService.h"
-#include "ManualClock.h"
+#include "ManualScreenClock.h"
 #include "MemorySecretStore.h"
 #include "NativeThreadView.h"
 #include "OrluneAuthStore.h"
@@ -34,7 +34,7 @@ private:
     std::unique_ptr<DevService> service_;
     std::optional<TestHome> home_;
     std::optional<MemorySecretStore> store_;
-    std::shared_ptr<ManualClock> clock_;
+    ManualScreenClock clock_;
     std::unique_ptr<NativeThreadView> view_;
 
     QString activeId() const { return view_->active() ? view_->active()->id() : QString(); }
@@ -51,7 +51,7 @@ private:
     }
 
     void pollOnce() {
-        clock_->advance(5000);
+        clock_.advance(std::chrono::milliseconds(5000));
         QVERIFY(view_->refreshing());
     }
 
@@ -67,7 +67,7 @@ private slots:
                                .email = u"juno.whitlock@example.net"_s,
                                .username = u"juno"_s,
                                .hasAppAccess = true});
-        clock_ = std::make_shared<ManualClock>();
+        clock_ = ManualScreenClock();
         view_ = std::make_unique<NativeThreadView>(std::make_shared<ServiceReadClient>(), clock_,
                                                    [] { return FdaStatus::granted; });
     }
@@ -91,7 +91,7 @@ private slots:
         QTRY_VERIFY(!view_->refreshing());
         QCOMPARE(view_->threadStatus(), u"recompiled · 5 cards"_s);
         QCOMPARE(activeId(), u"anchor-compass"_s);
-        clock_->advance(3000);
+        clock_.advance(std::chrono::milliseconds(3000));
         QVERIFY(view_->threadStatus().isEmpty());
 
         // The long strong receipt is quoted cut; the blank strong one before it is passed over.
