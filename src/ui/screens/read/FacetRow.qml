@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Orlune.Main
+import Orlune.Read
 
 // One line per facet of the compass, each with a dot in its colour.
 Item {
