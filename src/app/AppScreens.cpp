@@ -1,6 +1,7 @@
 #include "AppScreens.h"
 
 #include "OrluneScreens.h"
+#include "ReadScreen.h"
 
 namespace AppScreens {
 
@@ -9,6 +10,7 @@ void registerAll() {
     for (const OrluneTab tab : OrluneTabs::allCases()) {
         OrluneScreens::registerScreen(tab, OrluneScreens::emptyScreen());
     }
+    OrluneScreens::registerScreen(OrluneTab::read, ReadScreen::screen());
 }
 
 } // namespace AppScreens

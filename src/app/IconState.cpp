@@ -1,5 +1,7 @@
 #include "IconState.h"
 
+#include "DiskAccessWording.h"
+
 IconState iconStateFor(bool isSyncing, FdaStatus fda, const QString& health) {
     if (isSyncing) {
         return IconState::syncing;
@@ -18,7 +20,7 @@ QString toolTipFor(IconState state) {
     case IconState::syncing:
         return QStringLiteral("Orlune — syncing");
     case IconState::needsFullDiskAccess:
-        return QStringLiteral("Orlune — needs Full Disk Access");
+        return DiskAccessWording::unreadableTooltip();
     case IconState::syncFailed:
         return QStringLiteral("Orlune — sync failed");
     case IconState::normal:

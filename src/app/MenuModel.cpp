@@ -1,6 +1,7 @@
 #include "MenuModel.h"
 
 #include "AppState.h"
+#include "DiskAccessWording.h"
 
 namespace MenuModel {
 
@@ -60,11 +61,11 @@ MenuInputs readInputs(FdaStatus fda, bool signedIn) {
 
 QList<MenuItem> build(const MenuInputs& in) {
     QList<MenuItem> items{line(QStringLiteral("Orlune")), line(in.header)};
+    if (const QString status = DiskAccessWording::menuStatusLine(in.fda); !status.isEmpty()) {
+        items << line(status);
+    }
     if (in.fda == FdaStatus::denied) {
-        items << line(QStringLiteral("Needs Full Disk Access"))
-              << item(QStringLiteral("Grant Full Disk Access…"), MenuAction::openFdaFromMenu);
-    } else if (in.fda == FdaStatus::noImessage) {
-        items << line(QStringLiteral("No iMessage database"));
+        items << item(DiskAccessWording::menuFixItem(), MenuAction::openFdaFromMenu);
     }
     if (in.update.available) {
         items << item(QStringLiteral("Update to v") + in.update.latest + QStringLiteral("…"),

@@ -3,6 +3,7 @@
 #include "Alerts.h"
 #include "AppState.h"
 #include "BackgroundJobs.h"
+#include "DiskAccessWording.h"
 #include "FdaChecker.h"
 #include "Notifier.h"
 #include "OrbIcon.h"
@@ -252,10 +253,9 @@ void OrluneMenuApp::installMenu() {
 }
 
 void OrluneMenuApp::installDaemon() {
-    installAgent(
-        {QStringLiteral("daemon"), QStringLiteral("install")},
-        QStringLiteral("Background sync installed"),
-        QStringLiteral("Periodic sync is on. Grant Full Disk Access if you have not already."));
+    installAgent({QStringLiteral("daemon"), QStringLiteral("install")},
+                 QStringLiteral("Background sync installed"),
+                 DiskAccessWording::backgroundInstalledBody());
 }
 
 void OrluneMenuApp::checkUpdates() {
@@ -310,10 +310,7 @@ void OrluneMenuApp::installUpdate() {
 
 void OrluneMenuApp::openFdaFromMenu() {
     openFullDiskAccessSettings();
-    notify(
-        QStringLiteral("Grant Full Disk Access"),
-        QStringLiteral("Remove any old Orlune Sync.app entry, add ~/Applications/Orlune.app, then "
-                       "Test again in Settings."));
+    notify(DiskAccessWording::fixNotificationTitle(), DiskAccessWording::fixNotificationBody());
 }
 
 void OrluneMenuApp::signOut() {

@@ -66,8 +66,8 @@ private slots:
                    QStringList{u"Check for Updates"_s, u"---"_s, u"Sign Out"_s, u"---"_s} + tail;
         QTest::newRow("denied, update available")
             << inputs(FdaStatus::denied, true, true, {true, u"1.4.2"_s, u"1.5.0"_s})
-            << QStringList{u"(Orlune)"_s, u"(No sync yet)"_s, u"(Needs Full Disk Access)"_s,
-                           u"Grant Full Disk Access…"_s, u"Update to v1.5.0…"_s} +
+            << QStringList{u"(Orlune)"_s, u"(No sync yet)"_s, u"(Messages Database Unreadable)"_s,
+                           u"Check Messages Access…"_s, u"Update to v1.5.0…"_s} +
                    middle + QStringList{u"Check for Updates"_s,
                                         u"---"_s,
                                         u"Sign Out"_s,
@@ -76,7 +76,8 @@ private slots:
                                         u"Quit Orlune ^q"_s};
         QTest::newRow("no messages database")
             << inputs(FdaStatus::noImessage, false, true)
-            << QStringList{u"(Orlune)"_s, u"(No sync yet)"_s, u"(No iMessage database)"_s} +
+            << QStringList{u"(Orlune)"_s, u"(No sync yet)"_s,
+                           u"(No Messages Database on This Computer)"_s} +
                    middle + QStringList{u"Check for Updates"_s, u"---"_s} + tail;
         MenuInputs onlyMenuAgent = inputs(FdaStatus::granted, false, false);
         onlyMenuAgent.menuAtLoginInstalled = true;
@@ -108,7 +109,7 @@ private slots:
         for (const MenuItem& item : items) {
             byTitle.insert(item.title, item.action);
         }
-        QCOMPARE(byTitle.value(u"Grant Full Disk Access…"_s), MenuAction::openFdaFromMenu);
+        QCOMPARE(byTitle.value(u"Check Messages Access…"_s), MenuAction::openFdaFromMenu);
         QCOMPARE(byTitle.value(u"Update to v2…"_s), MenuAction::installUpdate);
         QCOMPARE(byTitle.value(u"Sync iMessage Now"_s), MenuAction::syncImessage);
         QCOMPARE(byTitle.value(u"Run Background Job Now"_s), MenuAction::kickDaemon);
@@ -180,7 +181,7 @@ private slots:
                                               << IconState::syncing << u"Orlune — syncing"_s;
         QTest::newRow("denied") << false << FdaStatus::denied << u"needs_full_disk_access"_s
                                 << IconState::needsFullDiskAccess
-                                << u"Orlune — needs Full Disk Access"_s;
+                                << u"Orlune — cannot read Messages"_s;
         QTest::newRow("imessage failed") << false << FdaStatus::granted << u"imessage_failed"_s
                                          << IconState::syncFailed << u"Orlune — sync failed"_s;
         QTest::newRow("partial failure") << false << FdaStatus::noImessage << u"partial_failure"_s

@@ -148,7 +148,7 @@ private slots:
         shell.run(&OrluneMenuApp::syncImessage);
         QCOMPARE(shell.app.currentFdaStatus(), FdaStatus::denied);
         QCOMPARE(shell.app.iconState(), IconState::needsFullDiskAccess);
-        QVERIFY(shell.desktop.menu.contains(u"Grant Full Disk Access…"_s));
+        QVERIFY(shell.desktop.menu.contains(u"Check Messages Access…"_s));
         QCOMPARE(shell.desktop.events.size(), 2);
         QCOMPARE(shell.desktop.events[0], u"settings: fda"_s);
         QVERIFY2(shell.desktop.events[1].startsWith(u"alert: iMessage sync failed | "_s) &&
@@ -206,15 +206,11 @@ private slots:
         QTest::addColumn<QString>("goneItem");
         QTest::newRow("background sync, access granted")
             << true << FdaStatus::granted
-            << QStringList{u"notify: Background sync installed | Periodic sync is on. Grant Full "
-                           u"Disk "
-                           u"Access if you have not already."_s}
+            << QStringList{u"notify: Background sync installed | Periodic sync is on."_s}
             << u"Install Background Sync"_s;
         QTest::newRow("background sync, access denied")
             << true << FdaStatus::denied
-            << QStringList{u"notify: Background sync installed | Periodic sync is on. Grant Full "
-                           u"Disk "
-                           u"Access if you have not already."_s,
+            << QStringList{u"notify: Background sync installed | Periodic sync is on."_s,
                            u"settings: fda"_s}
             << u"Install Background Sync"_s;
         QTest::newRow("menu at login")
@@ -350,7 +346,7 @@ private slots:
             QVERIFY(done.wait(60000));
             QCOMPARE(shell.app.currentFdaStatus(), FdaStatus::noImessage);
             QCOMPARE(shell.desktop.events, (QStringList{u"login"_s, u"reload"_s, u"thread"_s}));
-            QVERIFY(shell.desktop.menu.contains(u"No iMessage database"_s));
+            QVERIFY(shell.desktop.menu.contains(u"No Messages Database on This Computer"_s));
             QVERIFY(shell.desktop.menu.contains(u"Sign Out"_s));
         }
         QVERIFY(QSettings(u"orlune"_s, u"Orlune"_s).value(u"orluneHasOpenedThread"_s).toBool());
@@ -369,7 +365,7 @@ private slots:
         shell.app.applicationDidFinishLaunching();
         QVERIFY(done.wait(60000));
         QCOMPARE(shell.desktop.events, QStringList{u"settings: fda"_s});
-        QCOMPARE(shell.desktop.toolTip, u"Orlune — needs Full Disk Access"_s);
+        QCOMPARE(shell.desktop.toolTip, u"Orlune — cannot read Messages"_s);
         QVERIFY(!QSettings(u"orlune"_s, u"Orlune"_s).contains(u"orluneHasOpenedThread"_s));
     }
 
@@ -480,8 +476,9 @@ private slots:
                 u"open: x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension?Privacy_AllFiles"_s,
                 u"open: x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"_s,
                 u"open app: /System/Applications/System Settings.app"_s,
-                u"notify: Grant Full Disk Access | Remove any old Orlune Sync.app entry, add "
-                u"~/Applications/Orlune.app, then Test again in Settings."_s}));
+                u"notify: Messages database unreadable | Orlune cannot open "
+                u"~/Library/Messages/chat.db. Make it readable by your user, then Recheck in "
+                u"Settings."_s}));
     }
 
     // A job whose shell is gone by the time the command ends drops its result.

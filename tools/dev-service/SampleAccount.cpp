@@ -115,6 +115,7 @@ QString SampleAccount::username() const {
 
 QString SampleAccount::setSwitches(const QJsonObject& changes) {
     Switches next = switches_;
+    std::optional<int> firstCompile;
     for (auto it = changes.begin(); it != changes.end(); ++it) {
         const QString& name = it.key();
         const QJsonValue value = it.value();
@@ -123,6 +124,8 @@ QString SampleAccount::setSwitches(const QJsonObject& changes) {
                      : name == QLatin1String("compiling")           ? &next.compiling
                      : name == QLatin1String("onboarding_complete") ? &next.onboardingComplete
                      : name == QLatin1String("imessage_connected")  ? &next.imessageConnected
+                     : name == QLatin1String("anchor_facets")       ? &next.anchorFacets
+                     : name == QLatin1String("compass_proposal")    ? &next.compassProposal
                                                                     : nullptr;
         if (flag) {
             if (!value.isBool()) {
@@ -136,6 +139,12 @@ QString SampleAccount::setSwitches(const QJsonObject& changes) {
                     .arg(maxCompilePolls);
             }
             next.compilePolls = *polls;
+        } else if (name == QLatin1String("first_compile")) {
+            firstCompile = boundedInt(value, 0, maxCompilePolls + 1);
+            if (!firstCompile) {
+                return QStringLiteral("switch \"first_compile\" takes 0 to %1")
+                    .arg(maxCompilePolls + 1);
+            }
         } else if (name == QLatin1String("slow_ms")) {
             const auto slow = boundedInt(value, 0, maxSlowMs);
             if (!slow) {
@@ -168,6 +177,9 @@ QString SampleAccount::setSwitches(const QJsonObject& changes) {
         }
     }
     switches_ = next;
+    if (firstCompile) {
+        state_.firstCompileLeft = *firstCompile;
+    }
     return {};
 }
 
@@ -179,6 +191,9 @@ QJsonObject SampleAccount::switches() const {
             {QStringLiteral("slow_ms"), switches_.slowMs},
             {QStringLiteral("onboarding_complete"), switches_.onboardingComplete},
             {QStringLiteral("imessage_connected"), switches_.imessageConnected},
+            {QStringLiteral("anchor_facets"), switches_.anchorFacets},
+            {QStringLiteral("compass_proposal"), switches_.compassProposal},
+            {QStringLiteral("first_compile"), state_.firstCompileLeft},
             {QStringLiteral("errors"), switches_.errors}};
 }
 
@@ -276,7 +291,17 @@ QJsonArray SampleAccount::deck() const {
     if (switches_.emptyDeck) {
         return {};
     }
-    return state_.moments.value(QStringLiteral("moments")).toArray();
+    QJsonArray list = state_.moments.value(QStringLiteral("moments")).toArray();
+    if (!switches_.anchorFacets) {
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            QJsonObject moment = list[i].toObject();
+            if (moment.value(QStringLiteral("kind")).toString() == QLatin1String("anchor")) {
+                moment.remove(QStringLiteral("facet_convergence"));
+                list[i] = moment;
+            }
+        }
+    }
+    return list;
 }
 
 ServiceReply SampleAccount::moments(const ServiceRequest& request) {
@@ -288,6 +313,19 @@ ServiceReply SampleAccount::moments(const ServiceRequest& request) {
     }
     bool compiling = switches_.compiling;
     bool recompiled = false;
+    // A new account's first compile: no cards until it is done, whatever the request.
+    if (state_.firstCompileLeft > 0) {
+        // The answer after the last compiling one says recompiled.
+        if (--state_.firstCompileLeft == 0) {
+            state_.compilePollsLeft = 0;
+            state_.recompiledPending = true;
+        }
+        return ServiceReply::json(
+            QJsonObject{{QStringLiteral("schema_ready"), switches_.schemaReady},
+                        {QStringLiteral("moments"), QJsonArray()},
+                        {QStringLiteral("recompiled"), false},
+                        {QStringLiteral("compiling"), true}});
+    }
     if (state_.compilePollsLeft > 0) {
         --state_.compilePollsLeft;
         compiling = true;
@@ -396,7 +434,7 @@ ServiceReply SampleAccount::reply(const QString& id, const QJsonObject& body) {
 }
 
 ServiceReply SampleAccount::proposeCompass() {
-    if (switches_.emptyDeck) {
+    if (switches_.emptyDeck || !switches_.compassProposal) {
         return ServiceReply::json(
             QJsonObject{{QStringLiteral("proposal"), QString()},
                         {QStringLiteral("reason"), QStringLiteral("not_enough_signal")}});

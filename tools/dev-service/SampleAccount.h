@@ -33,6 +33,8 @@ private:
         bool emptyDeck = false;
         bool compiling = false;
         int compilePolls = 2;
+        bool anchorFacets = true;
+        bool compassProposal = true;
         int slowMs = 0;
         bool onboardingComplete = false;
         bool imessageConnected = true;
@@ -48,6 +50,8 @@ private:
         QJsonObject syncStatus;
         int onboardingStep = 0;
         int compilePollsLeft = 0;
+        // A first compile: this many answers say compiling with no cards yet.
+        int firstCompileLeft = 0;
         bool recompiledPending = false;
     };
 

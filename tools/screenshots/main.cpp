@@ -2,6 +2,7 @@
 // stand-in web service, and writes one PNG per state.
 #include "AppScreens.h"
 #include "MemorySecretStore.h"
+#include "NativeThreadView.h"
 #include "OrluneAppViewModel.h"
 #include "OrluneAuthStore.h"
 #include "OrluneScreens.h"
@@ -62,7 +63,8 @@ struct Shot {
     QString name;
     QString description;
     // Puts the freshly presented window into the state; false when it could not get there.
-    std::function<bool(OrluneAppViewModel&, StandInService&)> prepare;
+    using Prepare = std::function<bool(OrluneAppViewModel&, StandInService&)>;
+    Prepare prepare;
 };
 
 // The shared components side by side, rendered on their own rather than in the window.
@@ -94,6 +96,117 @@ bool typeCapture(OrluneAppViewModel& app) {
     app.toggleCapture();
     app.setCaptureText(sampleCapture);
     return true;
+}
+
+// The Read tab, with the stand-in switched first (the screen loads as it is created), once its
+// deck has settled; then `then` puts the screen into the state shown.
+Shot::Prepare readTab(const QJsonObject& switches,
+                      const std::function<bool(NativeThreadView&)>& then = {}) {
+    return [switches, then](OrluneAppViewModel& app, StandInService& service) {
+        if (!switches.isEmpty() && !service.setSwitches(switches)) {
+            return false;
+        }
+        app.selectTab(1);
+        auto* view = qobject_cast<NativeThreadView*>(app.screenModel());
+        if (!view || !waitFor([view] { return !view->loading() && !view->refreshing(); })) {
+            return false;
+        }
+        return !then || then(*view);
+    };
+}
+
+// Moves to the card with this id.
+bool showCard(NativeThreadView& view, const QString& id) {
+    while (view.active() && view.active()->id() != id && view.canGoNext()) {
+        view.next();
+    }
+    return view.active() && view.active()->id() == id;
+}
+
+QList<Shot> readShots() {
+    const QString studio = QStringLiteral("weave-studio-evenings");
+    return {
+        {QStringLiteral("read-anchor"), QStringLiteral("Read: the compass card with its facets"),
+         readTab({})},
+        {QStringLiteral("read-convergence"),
+         QStringLiteral("Read: the compass card without facets, so its convergence row"),
+         readTab({{QStringLiteral("anchor_facets"), false}})},
+        {QStringLiteral("read-weave"), QStringLiteral("Read: a weave card and its read check"),
+         readTab({}, [studio](NativeThreadView& view) { return showCard(view, studio); })},
+        {QStringLiteral("read-long-quote"),
+         QStringLiteral("Read: a weave card quoting a long receipt with emoji"),
+         readTab({},
+                 [](NativeThreadView& view) {
+                     return showCard(view, QStringLiteral("weave-long-runs"));
+                 })},
+        {QStringLiteral("read-committed"),
+         QStringLiteral("Read: a read-checked weave card with feedback and a move"),
+         readTab({},
+                 [](NativeThreadView& view) {
+                     return showCard(view, QStringLiteral("weave-teo-sundays"));
+                 })},
+        {QStringLiteral("read-empty"), QStringLiteral("Read: no cards"),
+         readTab({{QStringLiteral("empty_deck"), true}})},
+        {QStringLiteral("read-recompiling"), QStringLiteral("Read: a refresh while it recompiles"),
+         readTab({},
+                 [](NativeThreadView& view) {
+                     view.refresh();
+                     return waitFor([&view] {
+                         return view.threadStatus().startsWith(QStringLiteral("recompiling… ("));
+                     });
+                 })},
+        {QStringLiteral("read-compiling"), QStringLiteral("Read: a first compile, no cards yet"),
+         [](OrluneAppViewModel& app, StandInService& service) {
+             if (!service.setSwitches({{QStringLiteral("first_compile"), 13}})) {
+                 return false;
+             }
+             app.selectTab(1);
+             auto* view = qobject_cast<NativeThreadView*>(app.screenModel());
+             return view && waitFor([view] {
+                        return view->threadStatus().startsWith(QStringLiteral("compiling… ("));
+                    });
+         }},
+        {QStringLiteral("read-correcting"), QStringLiteral("Read: the read check's correction"),
+         readTab({},
+                 [studio](NativeThreadView& view) {
+                     if (!showCard(view, studio)) {
+                         return false;
+                     }
+                     view.startCorrecting();
+                     view.setCorrectionText(QStringLiteral("it was the rain, not work"));
+                     return view.correcting();
+                 })},
+        {QStringLiteral("read-commitment"),
+         QStringLiteral("Read: the commitment dock after a read check"),
+         readTab({},
+                 [studio](NativeThreadView& view) {
+                     if (!showCard(view, studio)) {
+                         return false;
+                     }
+                     view.submitReadCheck(QStringLiteral("confirm"));
+                     if (!waitFor([&view] { return !view.voting(); })) {
+                         return false;
+                     }
+                     view.setCommitText(
+                         QStringLiteral("leave the studio evening off the calendar"));
+                     return view.bottomBar() == NativeThreadView::BottomBar::Commitment;
+                 })},
+        {QStringLiteral("read-compass-draft"),
+         QStringLiteral("Read: a drafted compass in the compose bar"),
+         readTab({},
+                 [](NativeThreadView& view) {
+                     view.draftCompass();
+                     return waitFor([&view] { return !view.draftingCompass(); }) &&
+                            !view.replyText().isEmpty();
+                 })},
+        {QStringLiteral("read-no-signal"),
+         QStringLiteral("Read: a compass draft without enough signal"),
+         readTab({{QStringLiteral("compass_proposal"), false}},
+                 [](NativeThreadView& view) {
+                     view.draftCompass();
+                     return waitFor([&view] { return !view.draftingCompass(); });
+                 })},
+    };
 }
 
 QList<Shot> shots() {
@@ -201,7 +314,7 @@ int main(int argc, char** argv) {
                                  QStringLiteral("States to render (default: all)."), "[state...]");
     parser.process(application);
 
-    const QList<Shot> all = shots();
+    const QList<Shot> all = shots() + readShots();
     if (parser.isSet(listOption)) {
         for (const Shot& shot : all) {
             std::printf("%-16s %s\n", qPrintable(shot.name), qPrintable(shot.description));

@@ -467,6 +467,44 @@ private slots:
                  QStringList({u"compiling"_s, u"compiling"_s, u"recompiled"_s, u"settled"_s}));
     }
 
+    void readScreenSwitches() {
+        TestHome home;
+        DevService service;
+        const QByteArray token = service.token().toLatin1();
+        const auto deckAnswer = [&] {
+            return service.send("GET", u"/api/me/moments"_s, {}, token).object();
+        };
+
+        // A new account's first compile: two empty compiling answers, then the whole deck once.
+        service.setSwitches({{u"first_compile"_s, 2}});
+        QStringList states;
+        for (int i = 0; i < 4; ++i) {
+            const QJsonObject answer = deckAnswer();
+            states << u"%1 %2"_s
+                          .arg(answer[u"compiling"_s].toBool()    ? u"compiling"_s
+                               : answer[u"recompiled"_s].toBool() ? u"recompiled"_s
+                                                                  : u"settled"_s)
+                          .arg(answer[u"moments"_s].toArray().size());
+        }
+        QCOMPARE(states, (QStringList{u"compiling 0"_s, u"compiling 0"_s, u"recompiled 6"_s,
+                                      u"settled 6"_s}));
+
+        service.setSwitches({{u"anchor_facets"_s, false}, {u"compass_proposal"_s, false}});
+        const QJsonObject anchor =
+            momentWithId(deckAnswer()[u"moments"_s].toArray(), u"anchor-compass"_s);
+        QVERIFY(!anchor.contains(u"facet_convergence"_s));
+        QVERIFY(anchor.contains(u"convergence"_s));
+        QCOMPARE(service.send("POST", u"/api/me/anchor/propose"_s, "{}", token)
+                     .object()[u"proposal"_s]
+                     .toString(),
+                 QString());
+
+        for (const QJsonObject& bad :
+             {QJsonObject{{u"first_compile"_s, 14}}, QJsonObject{{u"anchor_facets"_s, 0}}}) {
+            QCOMPARE(service.send("POST", u"/__dev/switch"_s, json(bad)).status, 400);
+        }
+    }
+
     void readCheckAndCommitment() {
         TestHome home;
         DevService service;

@@ -1,0 +1,61 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Orlune.Main
+import Orlune.Read
+
+// One line per facet of the compass, each with a dot in its colour.
+Item {
+    id: root
+
+    // [{facet, summary, tone}], as the deck model gives them.
+    property var facets: []
+    // Turns a tone into its colour.
+    property var toneColor
+
+    implicitHeight: column.implicitHeight + 2 * OrluneTokens.spaceM
+
+    OrluneRoundedRect {
+        anchors.fill: parent
+        radius: OrluneTokens.radiusPanel
+        fill: OrluneTheme.surface
+        stroke: OrluneTheme.border
+        clipContent: false
+    }
+
+    Column {
+        id: column
+        x: OrluneTokens.spaceL
+        y: OrluneTokens.spaceM
+        width: root.width - 2 * OrluneTokens.spaceL
+        spacing: 7
+
+        Repeater {
+            model: root.facets
+
+            Row {
+                id: line
+                required property var modelData
+                readonly property color tone: root.toneColor(line.modelData.tone)
+                readonly property bool away: line.modelData.tone === MomentCard.Widening
+
+                spacing: 9
+
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 6
+                    height: 6
+                    radius: 3
+                    color: line.tone
+                }
+                Text {
+                    width: column.width - 15
+                    text: line.modelData.summary
+                    color: line.away ? OrluneTheme.faded(OrluneTheme.widening, 0.9)
+                                     : OrluneTheme.textSecondary
+                    font.pixelSize: OrluneTokens.typeFootnote
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+    }
+}

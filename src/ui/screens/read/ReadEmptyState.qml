@@ -1,0 +1,91 @@
+import QtQuick
+import Orlune.Main
+import Orlune.Read
+
+// No cards: the emblem, the name, why there is nothing, and the ways to get cards.
+Column {
+    id: root
+
+    required property NativeThreadView model
+
+    spacing: OrluneTokens.spaceL
+
+    OrbMark {
+        anchors.horizontalCenter: parent.horizontalCenter
+        size: 52
+        starSize: 22
+    }
+
+    Column {
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: OrluneTokens.spaceXxs
+
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "orlune"
+            color: OrluneTheme.text
+            font.pixelSize: 20
+            font.weight: Font.DemiBold
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("instruments for the inner life")
+            color: OrluneTheme.textFaint
+            font.pixelSize: OrluneTokens.typeFootnote
+        }
+    }
+
+    Text {
+        objectName: "emptyMessage"
+        x: OrluneTokens.spaceXxl
+        width: root.width - 2 * OrluneTokens.spaceXxl
+        topPadding: OrluneTokens.spaceXxs
+        text: root.model.emptyMessage
+        color: OrluneTheme.textMuted
+        font.pixelSize: OrluneTokens.typeBody
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+    }
+
+    Row {
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: OrluneTokens.spaceSm
+
+        OrluneAccentButton {
+            objectName: "loadThread"
+            text: qsTr("Load Thread")
+            solid: true
+            enabled: !root.model.refreshing
+            horizontalPadding: OrluneTokens.spaceL
+            verticalPadding: OrluneTokens.spaceS
+            onActivated: root.model.loadThread()
+        }
+
+        OrluneButton {
+            id: connect
+            objectName: "connect"
+            accessibleName: label.text
+            implicitWidth: label.implicitWidth + 2 * OrluneTokens.spaceL
+            implicitHeight: label.implicitHeight + 2 * OrluneTokens.spaceS
+            onActivated: root.model.openConnect()
+
+            OrluneRoundedRect {
+                anchors.fill: parent
+                capsule: true
+                fill: OrluneTheme.surfaceRaised
+                stroke: OrluneTheme.border
+                clipContent: false
+
+                Text {
+                    id: label
+                    anchors.centerIn: parent
+                    text: qsTr("Connect")
+                    color: OrluneTheme.text
+                    font.pixelSize: OrluneTokens.typeFootnote
+                    font.weight: Font.DemiBold
+                    Accessible.ignored: true
+                }
+            }
+        }
+    }
+}

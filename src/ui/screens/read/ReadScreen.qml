@@ -1,0 +1,207 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Orlune.Main
+import Orlune.Read
+
+// The Read tab: the top bar, the active card (or the spinner, or the empty state), the deck's
+// dots and the bar that answers the card. The left and right arrows move through the deck while
+// no text field has the keyboard.
+FocusScope {
+    id: root
+
+    required property NativeThreadView model
+    readonly property bool typing: compose.editing || readCheck.editing || commitment.editing
+
+    Keys.onPressed: event => {
+        if (!root.typing && root.model.handleKey(event.key))
+            event.accepted = true;
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: OrluneTheme.void_
+    }
+
+    // Holds the keyboard while no field or button has it; the keys it gets reach the handler
+    // above. A click on the background takes the keyboard back from a text field to it (the
+    // scope itself would hand it straight back to the field).
+    Item {
+        id: keyTarget
+        focus: true
+    }
+
+    TapHandler {
+        onTapped: keyTarget.forceActiveFocus()
+    }
+
+    ReadTopBar {
+        id: topBar
+        objectName: "readTopBar"
+        anchors.top: parent.top
+        width: parent.width
+        height: visible ? implicitHeight : 0
+        visible: root.model.count > 0
+        model: root.model
+    }
+
+    Flickable {
+        id: content
+        objectName: "content"
+        anchors.top: topBar.bottom
+        anchors.bottom: dots.top
+        width: parent.width
+        clip: true
+        contentWidth: width
+        contentHeight: Math.max(height, shown.height + 2 * OrluneTokens.spaceL)
+        boundsBehavior: Flickable.StopAtBounds
+
+        // The card, the empty state or the spinner: centred, or from the top when taller.
+        readonly property Item shown: root.model.content === NativeThreadView.Card ? cardSlot
+                                    : root.model.content === NativeThreadView.Empty ? empty
+                                    : spinnerSlot
+
+        Item {
+            id: cardSlot
+            visible: root.model.content === NativeThreadView.Card
+            x: OrluneTokens.cardMargin
+            y: (content.contentHeight - height) / 2
+            width: content.width - 2 * OrluneTokens.cardMargin
+            height: 0
+
+            Repeater {
+                model: root.model.deck
+
+                delegate: Item {
+                    id: slot
+
+                    required property bool active
+                    required property bool isAnchor
+                    required property string body
+                    required property string readSharpness
+                    required property string leadReceipt
+                    required property string readFeedback
+                    required property string commitmentText
+                    required property int stats
+                    required property var facets
+                    required property string convergenceSummary
+                    required property string convergenceCounts
+                    required property int convergenceTone
+                    required property string commitmentRecall
+                    required property string compassHint
+                    required property string advanceHint
+
+                    visible: slot.active
+                    width: cardSlot.width
+                    height: slot.isAnchor ? anchorCard.implicitHeight : weaveCard.implicitHeight
+
+                    // The active card gives the slot its height, so the area can centre or
+                    // scroll it.
+                    Binding {
+                        when: slot.active
+                        target: cardSlot
+                        property: "height"
+                        value: slot.height
+                    }
+
+                    AnchorCard {
+                        id: anchorCard
+                        objectName: "anchorCard"
+                        visible: slot.isAnchor
+                        width: slot.width
+                        height: implicitHeight
+                        body: slot.body
+                        stats: slot.stats
+                        facets: slot.facets
+                        convergenceSummary: slot.convergenceSummary
+                        convergenceCounts: slot.convergenceCounts
+                        convergenceTone: slot.convergenceTone
+                        commitmentRecall: slot.commitmentRecall
+                        compassHint: slot.compassHint
+                        advanceHint: slot.advanceHint
+                        draftLabel: root.model.draftLabel
+                        drafting: root.model.draftingCompass
+                        toneColor: tone => root.model.toneColor(tone)
+                        onDraftRequested: root.model.draftCompass()
+                    }
+
+                    WeaveCard {
+                        id: weaveCard
+                        objectName: "weaveCard"
+                        visible: !slot.isAnchor
+                        width: slot.width
+                        height: implicitHeight
+                        readSharpness: slot.readSharpness
+                        body: slot.body
+                        leadReceipt: slot.leadReceipt
+                        readFeedback: slot.readFeedback
+                        commitmentText: slot.commitmentText
+                    }
+                }
+            }
+        }
+
+        ReadEmptyState {
+            id: empty
+            objectName: "emptyState"
+            visible: root.model.content === NativeThreadView.Empty
+            y: (content.contentHeight - height) / 2
+            width: content.width
+            model: root.model
+        }
+
+        Item {
+            id: spinnerSlot
+            visible: root.model.content === NativeThreadView.Loading
+            width: content.width
+            height: spinner.implicitHeight
+            y: (content.contentHeight - height) / 2
+
+            OrluneSpinner {
+                id: spinner
+                objectName: "spinner"
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: spinnerSlot.visible
+            }
+        }
+    }
+
+    DeckDots {
+        id: dots
+        anchors.bottom: bottomBar.top
+        width: parent.width
+        visible: root.model.multipleCards
+        height: visible ? implicitHeight : 0
+        deck: root.model.deck
+    }
+
+    Item {
+        id: bottomBar
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: compose.visible ? compose.implicitHeight
+              : readCheck.visible ? readCheck.implicitHeight
+              : commitment.visible ? commitment.implicitHeight : 0
+
+        ComposeBar {
+            id: compose
+            objectName: "composeBar"
+            width: parent.width
+            visible: root.model.bottomBar === NativeThreadView.Compose
+            model: root.model
+        }
+        ReadCheckDock {
+            id: readCheck
+            objectName: "readCheckDock"
+            width: parent.width
+            visible: root.model.bottomBar === NativeThreadView.ReadCheck
+            model: root.model
+        }
+        CommitmentDock {
+            id: commitment
+            objectName: "commitmentDock"
+            width: parent.width
+            visible: root.model.bottomBar === NativeThreadView.Commitment
+            model: root.model
+        }
+    }
+}

@@ -1,0 +1,82 @@
+import QtQuick
+import Orlune.Main
+import Orlune.Read
+
+// Above the card: previous, the active card's label, next and refresh, then the status line.
+Item {
+    id: root
+
+    required property NativeThreadView model
+
+    implicitHeight: column.implicitHeight + 10 + 8
+
+    Column {
+        id: column
+        x: OrluneTokens.cardMargin
+        y: 10
+        width: root.width - 2 * OrluneTokens.cardMargin
+        spacing: OrluneTokens.spaceS
+
+        Item {
+            width: column.width
+            height: 36
+
+            RoundIconButton {
+                id: previous
+                objectName: "previousCard"
+                visible: root.model.multipleCards
+                enabled: root.model.canGoPrevious
+                glyph: "←"
+                accessibleName: qsTr("Previous card")
+                onActivated: root.model.previous()
+            }
+
+            Text {
+                objectName: "cardLabel"
+                anchors.left: previous.visible ? previous.right : parent.left
+                anchors.leftMargin: previous.visible ? OrluneTokens.spaceS : 0
+                anchors.right: next.visible ? next.left : refresh.left
+                anchors.rightMargin: OrluneTokens.spaceS
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.model.activeLabel
+                color: OrluneTheme.textMuted
+                font.pixelSize: OrluneTokens.typeTiny
+                font.capitalization: Font.AllUppercase
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+
+            RoundIconButton {
+                id: next
+                objectName: "nextCard"
+                anchors.right: refresh.left
+                anchors.rightMargin: OrluneTokens.spaceS
+                visible: root.model.multipleCards
+                enabled: root.model.canGoNext
+                glyph: "→"
+                accessibleName: qsTr("Next card")
+                onActivated: root.model.next()
+            }
+
+            RoundIconButton {
+                id: refresh
+                objectName: "refresh"
+                anchors.right: parent.right
+                enabled: !root.model.refreshing
+                glyph: "↻"
+                accessibleName: qsTr("Refresh")
+                onActivated: root.model.refresh()
+            }
+        }
+
+        Text {
+            objectName: "threadStatus"
+            visible: text !== ""
+            width: column.width
+            text: root.model.threadStatus
+            color: OrluneTheme.textMuted
+            font.pixelSize: OrluneTokens.typeCaption
+            wrapMode: Text.Wrap
+        }
+    }
+}

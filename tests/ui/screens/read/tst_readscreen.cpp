@@ -1,0 +1,197 @@
+#include "ManualScreenClock.h"
+#include "NativeThreadView.h"
+#include "OrluneScreens.h"
+#include "ReadFixtures.h"
+#include "ReadScreen.h"
+#include "ScriptedReadClient.h"
+#include "TestHome.h"
+#include "ThreadWindowController.h"
+
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using ReadFixtures::card;
+using Deck = ReadClient::Deck;
+
+namespace {
+
+// The item of that name that is on screen (each card of the deck has one of each kind, and
+// only the active card's shows), else the first of that name.
+QQuickItem* findItem(QQuickItem* root, const QString& name, bool visibleOnly = true) {
+    if (!root || (visibleOnly && !root->isVisible())) {
+        return nullptr;
+    }
+    if (root->objectName() == name) {
+        return root;
+    }
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findItem(child, name, visibleOnly)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The Read tab in the real main window, driven as a user drives it: clicks at items' centres and
+// key presses, against a scripted service.
+class ReadScreenTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::optional<TestHome> home_;
+    ManualScreenClock clock_;
+    std::shared_ptr<ScriptedReadClient> client_;
+    std::unique_ptr<ThreadWindowController> controller_;
+    QQuickWindow* window_ = nullptr;
+
+    QQuickItem* item(const QString& name) {
+        QQuickItem* shownItem = findItem(window_->contentItem(), name);
+        return shownItem ? shownItem : findItem(window_->contentItem(), name, false);
+    }
+
+    // True when the item exists and is visible with all its parents.
+    bool shown(const QString& name) {
+        QQuickItem* found = item(name);
+        return found && found->isVisible();
+    }
+
+    void click(const QString& name) {
+        QQuickItem* target = item(name);
+        QVERIFY2(target && target->isVisible(), qPrintable(u"not shown: "_s + name));
+        const QPointF centre = target->mapToScene(QPointF(target->width(), target->height()) / 2);
+        QTest::mouseClick(window_, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    // Types plain ASCII text, one key press per character.
+    void type(const QString& text) {
+        for (const QChar c : text) {
+            QTest::keyClick(window_, c.toLatin1());
+        }
+    }
+
+    NativeThreadView* view() {
+        return qobject_cast<NativeThreadView*>(controller_->model()->screenModel());
+    }
+
+private slots:
+    void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+
+    void init() {
+        home_.emplace();
+        client_ = std::make_shared<ScriptedReadClient>();
+        OrluneScreens::setClock(&clock_);
+        for (const OrluneTab tab : OrluneTabs::allCases()) {
+            OrluneScreens::registerScreen(tab, OrluneScreens::emptyScreen());
+        }
+        OrluneScreens::registerScreen(OrluneTab::read,
+                                      ReadScreen::screen([this] { return client_; }));
+        controller_ = std::make_unique<ThreadWindowController>([] {});
+        controller_->presentThread();
+        window_ = controller_->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
+    }
+
+    void cleanup() {
+        controller_.reset();
+        OrluneScreens::setClock(nullptr);
+        home_.reset();
+    }
+
+    void answersEveryCardByMouseAndKeyboard() {
+        click(u"tabRead"_s);
+        QTRY_VERIFY(shown(u"spinner"_s));
+        QCOMPARE(client_->calls, (QStringList{u"onboarding"_s, u"fetch"_s}));
+        ScriptedReadClient::succeed(
+            client_->fetches,
+            Deck{{card(u"anchor"_s,
+                       {{u"body"_s, u"what I live by"_s}, {u"compass_hint"_s, u"still you?"_s}}),
+                  card(u"w"_s, {{u"body"_s, u"the studio goes first"_s},
+                                {u"read_prompt"_s, u"is the studio the first to go?"_s}}),
+                  card(u"w2"_s)},
+                 false,
+                 false});
+        QTRY_VERIFY(shown(u"anchorCard"_s));
+        QVERIFY(!shown(u"previousCard"_s) || !item(u"previousCard"_s)->isEnabled());
+
+        // The glyph buttons carry names a screen reader can say.
+        for (const auto& [name, spoken] : {std::pair{u"previousCard"_s, u"Previous card"_s},
+                                           {u"nextCard"_s, u"Next card"_s},
+                                           {u"refresh"_s, u"Refresh"_s}}) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item(name));
+            QVERIFY(accessible);
+            QCOMPARE(accessible->text(QAccessible::Name), spoken);
+        }
+
+        // A drafted compass lands in the field, the user edits it and sends it.
+        click(u"draftCompass"_s);
+        QCOMPARE(client_->calls.last(), u"propose"_s);
+        ScriptedReadClient::succeed(client_->proposals, u"be there"_s);
+        QTRY_COMPARE(item(u"replyFieldInput"_s)->property("text").toString(), u"be there"_s);
+        click(u"replyField"_s);
+        QTest::keyClick(window_, Qt::Key_End);
+        type(u" for Teo"_s);
+        // While the field has the keyboard the arrows stay in it.
+        QTest::keyClick(window_, Qt::Key_Right);
+        QCOMPARE(view()->index(), 0);
+        click(u"sendReply"_s);
+        QCOMPARE(client_->calls.last(), u"reply anchor be there for Teo"_s);
+        ScriptedReadClient::succeed(client_->replies, std::monostate());
+        QTRY_VERIFY(shown(u"replyStatus"_s));
+
+        // Out of the field, the arrows move through the deck.
+        QVERIFY(!client_->fetches.isEmpty());
+        ScriptedReadClient::succeed(client_->fetches, Deck{view()->moments(), false, false});
+        click(u"cardLabel"_s);
+        QTest::keyClick(window_, Qt::Key_Right);
+        QTRY_VERIFY(shown(u"readCheckDock"_s));
+        QCOMPARE(item(u"readCheckHeader"_s)->property("text").toString(),
+                 u"is the studio the first to go?"_s);
+        QTest::keyClick(window_, Qt::Key_Left);
+        QTRY_VERIFY(shown(u"anchorCard"_s));
+        click(u"nextCard"_s);
+        QTRY_VERIFY(shown(u"weaveCard"_s));
+
+        // "not quite", then the correction, sent with Return.
+        click(u"notQuite"_s);
+        QTRY_VERIFY(shown(u"correctionField"_s));
+        click(u"correctionField"_s);
+        type(u"not thursdays"_s);
+        QTest::keyClick(window_, Qt::Key_Return);
+        QCOMPARE(client_->calls.last(), u"read w correct not thursdays"_s);
+        ScriptedReadClient::succeed(
+            client_->readChecks,
+            QList<ThreadMoment>{
+                card(u"anchor"_s),
+                card(u"w"_s, {{u"read_checked"_s, true}, {u"commit_prompt"_s, u"one move?"_s}}),
+                card(u"w2"_s)});
+        QTRY_VERIFY(shown(u"commitmentDock"_s));
+
+        click(u"commitField"_s);
+        type(u"keep thursday"_s);
+        QTest::keyClick(window_, Qt::Key_Return);
+        QCOMPARE(client_->calls.last(), u"commit w keep thursday"_s);
+
+        click(u"refresh"_s);
+        QCOMPARE(client_->calls.last(), u"refresh"_s);
+    }
+
+    void emptyStateLoadsOnClick() {
+        click(u"tabRead"_s);
+        QTRY_COMPARE(client_->fetches.size(), 1);
+        ScriptedReadClient::succeed(client_->fetches, Deck{});
+        QTRY_VERIFY(shown(u"emptyState"_s));
+        QVERIFY(!shown(u"readTopBar"_s));
+        click(u"loadThread"_s);
+        QCOMPARE(client_->calls.last(), u"refresh"_s);
+        QTRY_VERIFY(!item(u"loadThread"_s)->isEnabled());
+    }
+};
+
+QTEST_MAIN(ReadScreenTest)
+#include "tst_readscreen.moc"
