@@ -18,7 +18,8 @@ OrluneRoundedRect {
     property string advanceHint
     property string draftLabel
     property bool drafting: false
-    property var toneColor
+    // Gives the rows their colours.
+    property NativeThreadView screen
     signal draftRequested
 
     implicitHeight: column.implicitHeight + 2 * OrluneTokens.spaceXxxl
@@ -63,7 +64,7 @@ OrluneRoundedRect {
             visible: root.stats === MomentCard.Facets
             width: column.width
             facets: root.facets
-            toneColor: root.toneColor
+            screen: root.screen
         }
 
         ConvergenceRow {
@@ -72,7 +73,7 @@ OrluneRoundedRect {
             width: column.width
             summary: root.convergenceSummary
             counts: root.convergenceCounts
-            tone: root.toneColor(root.convergenceTone)
+            tone: root.screen ? root.screen.toneColor(root.convergenceTone) : OrluneTheme.textSecondary
         }
 
         Item {

@@ -9,8 +9,8 @@ Item {
 
     // [{facet, summary, tone}], as the deck model gives them.
     property var facets: []
-    // Turns a tone into its colour.
-    property var toneColor
+    // Gives the facets their colours.
+    property NativeThreadView screen
 
     implicitHeight: column.implicitHeight + 2 * OrluneTokens.spaceM
 
@@ -35,7 +35,8 @@ Item {
             Row {
                 id: line
                 required property var modelData
-                readonly property color tone: root.toneColor(line.modelData.tone)
+                readonly property color tone: root.screen ? root.screen.toneColor(line.modelData.tone)
+                                                          : OrluneTheme.accent
                 readonly property bool away: line.modelData.tone === MomentCard.Widening
 
                 spacing: 9

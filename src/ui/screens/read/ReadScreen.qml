@@ -120,7 +120,7 @@ FocusScope {
                         advanceHint: slot.advanceHint
                         draftLabel: root.model.draftLabel
                         drafting: root.model.draftingCompass
-                        toneColor: tone => root.model.toneColor(tone)
+                        screen: root.model
                         onDraftRequested: root.model.draftCompass()
                     }
 
