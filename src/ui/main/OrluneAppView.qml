@@ -191,7 +191,7 @@ Rectangle {
                 enabled: !root.app.showConnect
                 onEnabledChanged: {
                     if (enabled && item)
-                        item.takeFocus();
+                        (item as CaptureCard).takeFocus();
                 }
 
                 sourceComponent: CaptureCard {
