@@ -1,3 +1,4 @@
+#include "OrluneScreens.h"
 #include "ThreadWindowController.h"
 
 #include <QGuiApplication>
@@ -13,7 +14,13 @@ class WindowPlacementTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+    void initTestCase() {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        // The window opens on a tab; what the tabs show does not matter here.
+        for (const OrluneTab tab : OrluneTabs::allCases()) {
+            OrluneScreens::registerScreen(tab, OrluneScreens::emptyScreen());
+        }
+    }
 
     void placement_data() {
         QTest::addColumn<QRect>("available");
