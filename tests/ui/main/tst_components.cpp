@@ -1,4 +1,5 @@
 #include "OrluneScreens.h"
+#include "QuickItems.h"
 #include "TestHome.h"
 
 #include <QAccessible>
@@ -50,21 +51,6 @@ Rectangle {
     }
 }
 )";
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "ManualScreenClock.h"
 #include "OrluneScreens.h"
+#include "QuickItems.h"
 #include "TestHome.h"
 #include "ThreadWindowController.h"
 
@@ -12,25 +13,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
 
 class ScreensTest : public QObject {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "OrluneNotifications.h"
 #include "OrluneScreens.h"
 #include "OrluneTheme.h"
+#include "QuickItems.h"
 #include "ScriptedCapture.h"
 #include "ServiceOrigin.h"
 #include "TestHome.h"
@@ -26,21 +27,6 @@ using CaptureResult = OrluneAppViewModel::CaptureResult;
 namespace {
 
 constexpr int closeMs = static_cast<int>(OrluneAppViewModel::captureCloseDelay.count());
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // QML keeps colours at 8 bits per channel.
 QRgb colour(QQuickItem* item, const char* property = "color") {

@@ -1,6 +1,7 @@
 #include "ManualScreenClock.h"
 #include "NativeThreadView.h"
 #include "OrluneScreens.h"
+#include "QuickItems.h"
 #include "ReadFixtures.h"
 #include "ReadScreen.h"
 #include "ScriptedReadClient.h"
@@ -17,27 +18,6 @@ using namespace Qt::StringLiterals;
 using ReadFixtures::card;
 using Deck = ReadClient::Deck;
 
-namespace {
-
-// The item of that name that is on screen (each card of the deck has one of each kind, and
-// only the active card's shows), else the first of that name.
-QQuickItem* findItem(QQuickItem* root, const QString& name, bool visibleOnly = true) {
-    if (!root || (visibleOnly && !root->isVisible())) {
-        return nullptr;
-    }
-    if (root->objectName() == name) {
-        return root;
-    }
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name, visibleOnly)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
 // The Read tab in the real main window, driven as a user drives it: clicks at items' centres and
 // key presses, against a scripted service.
 class ReadScreenTest : public QObject {
@@ -51,8 +31,8 @@ private:
     QQuickWindow* window_ = nullptr;
 
     QQuickItem* item(const QString& name) {
-        QQuickItem* shownItem = findItem(window_->contentItem(), name);
-        return shownItem ? shownItem : findItem(window_->contentItem(), name, false);
+        QQuickItem* shownItem = findItem(window_->contentItem(), name, true);
+        return shownItem ? shownItem : findItem(window_->contentItem(), name);
     }
 
     // True when the item exists and is visible with all its parents.
