@@ -370,20 +370,32 @@ void NativeThreadView::actionAnswered(const QList<ThreadMoment>& moments, const 
     setDeck(moments, clampedIndex(position >= 0 ? position : index_, moments.size()));
 }
 
+// --- drafts: each card keeps its own text in each field ---
+
+QString NativeThreadView::draft(const QHash<QString, QString>& drafts) const {
+    const ThreadMoment* current = active();
+    return current ? drafts.value(current->id()) : QString();
+}
+
+bool NativeThreadView::storeDraft(QHash<QString, QString>& drafts, const QString& text) {
+    const ThreadMoment* current = active();
+    if (!current || drafts.value(current->id()) == text) {
+        return false;
+    }
+    drafts.insert(current->id(), text);
+    return true;
+}
+
 // --- compose bar ---
 
 QString NativeThreadView::replyText() const {
-    const ThreadMoment* current = active();
-    return current ? replyDrafts_.value(current->id()) : QString();
+    return draft(replyDrafts_);
 }
 
 void NativeThreadView::setReplyText(const QString& text) {
-    const ThreadMoment* current = active();
-    if (!current || replyDrafts_.value(current->id()) == text) {
-        return;
+    if (storeDraft(replyDrafts_, text)) {
+        emit composeChanged();
     }
-    replyDrafts_.insert(current->id(), text);
-    emit composeChanged();
 }
 
 QString NativeThreadView::replyPlaceholder() const {
@@ -462,17 +474,13 @@ bool NativeThreadView::correcting() const {
 }
 
 QString NativeThreadView::correctionText() const {
-    const ThreadMoment* current = active();
-    return current ? correctionDrafts_.value(current->id()) : QString();
+    return draft(correctionDrafts_);
 }
 
 void NativeThreadView::setCorrectionText(const QString& text) {
-    const ThreadMoment* current = active();
-    if (!current || correctionDrafts_.value(current->id()) == text) {
-        return;
+    if (storeDraft(correctionDrafts_, text)) {
+        emit readCheckChanged();
     }
-    correctionDrafts_.insert(current->id(), text);
-    emit readCheckChanged();
 }
 
 void NativeThreadView::startCorrecting() {
@@ -539,17 +547,13 @@ QString NativeThreadView::commitHeader() const {
 }
 
 QString NativeThreadView::commitText() const {
-    const ThreadMoment* current = active();
-    return current ? commitDrafts_.value(current->id()) : QString();
+    return draft(commitDrafts_);
 }
 
 void NativeThreadView::setCommitText(const QString& text) {
-    const ThreadMoment* current = active();
-    if (!current || commitDrafts_.value(current->id()) == text) {
-        return;
+    if (storeDraft(commitDrafts_, text)) {
+        emit commitChanged();
     }
-    commitDrafts_.insert(current->id(), text);
-    emit commitChanged();
 }
 
 bool NativeThreadView::canSendCommit() const {

@@ -192,6 +192,10 @@ private:
     void setDeck(const QList<ThreadMoment>& moments, int index);
     void setIndex(int index);
     void emitAll();
+    // The active card's text in one of the fields, and filing a new one (false when there is no
+    // card or nothing changed).
+    QString draft(const QHash<QString, QString>& drafts) const;
+    bool storeDraft(QHash<QString, QString>& drafts, const QString& text);
 
     std::shared_ptr<ReadClient> client_;
     ScreenClock& clock_;
