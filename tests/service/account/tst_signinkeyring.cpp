@@ -134,9 +134,10 @@ private slots:
         QVERIFY(settled([&](auto done) { OrluneAuthStore::save(expired, std::move(done)); }));
         QVERIFY(item(OrluneAuthStore::tokenAccount));
         QVERIFY(!OrluneAuthStore::isAuthenticated());
+        // The purge runs on the keyring's thread, one item after another.
         QTRY_VERIFY(!item(OrluneAuthStore::tokenAccount));
-        QVERIFY(!item(OrluneAuthStore::emailAccount));
-        QVERIFY(!item(OrluneAuthStore::usernameAccount));
+        QTRY_VERIFY(!item(OrluneAuthStore::emailAccount));
+        QTRY_VERIFY(!item(OrluneAuthStore::usernameAccount));
     }
 };
 
