@@ -45,15 +45,24 @@ ClientError answerError(const QJsonObject& object, const QString& fallback) {
     return {stringMember(object, "error"_L1).value_or(fallback)};
 }
 
-// The answer's token when it is a non-empty string.
-std::optional<QString> token(const QJsonObject& object) {
-    const std::optional<QString> value = stringMember(object, "token"_L1);
-    return value && !value->isEmpty() ? value : std::nullopt;
+// The token a sign-in answer issued: the failure as it came, the answer's "error" (else
+// `missing`) without a non-empty token, and a refusal of a token that cannot be sent. Every later
+// request carries the token in a header; one that could end that header and start another (or is
+// no header value at all) is never stored.
+Result<QString, ClientError> issuedToken(const ObjectResult& result, const QString& missing) {
+    if (!result.ok()) {
+        return Result<QString, ClientError>::failure(result.error());
+    }
+    const std::optional<QString> token = stringMember(result.value(), "token"_L1);
+    if (!token || token->isEmpty()) {
+        return Result<QString, ClientError>::failure(answerError(result.value(), missing));
+    }
+    if (!ServiceHttp::isValidToken(*token)) {
+        return Result<QString, ClientError>::failure(
+            {u"sign-in failed: the service sent an invalid token"_s});
+    }
+    return Result<QString, ClientError>::success(*token);
 }
-
-// Every later request carries the token in a header; one that could end that header and start
-// another (or is no header value at all) is refused, so it is never stored.
-const QString invalidToken = u"sign-in failed: the service sent an invalid token"_s;
 
 } // namespace
 
@@ -101,23 +110,15 @@ void verifyCode(const QString& email, const QString& code, SessionCompletion com
     const QJsonObject body{{"email"_L1, email}, {"code"_L1, code}};
     post(u"/api/auth/verify-code"_s, body,
          [email, completion = std::move(completion)](const ObjectResult& result) {
-             if (!result.ok()) {
-                 completion(SessionResult::failure(result.error()));
+             const Result<QString, ClientError> issued = issuedToken(result, u"invalid code"_s);
+             if (!issued.ok()) {
+                 completion(SessionResult::failure(issued.error()));
                  return;
              }
              const QJsonObject& answer = result.value();
-             const std::optional<QString> issued = token(answer);
-             if (!issued) {
-                 completion(SessionResult::failure(answerError(answer, u"invalid code"_s)));
-                 return;
-             }
-             if (!ServiceHttp::isValidToken(*issued)) {
-                 completion(SessionResult::failure({invalidToken}));
-                 return;
-             }
              const QJsonValue access = answer.value("has_app_access"_L1);
              completion(SessionResult::success({
-                 .token = *issued,
+                 .token = issued.value(),
                  .email = email,
                  .username = stringMember(answer, "username"_L1).value_or(email),
                  .hasAppAccess = access.isBool() && access.toBool(),
@@ -129,23 +130,16 @@ void signInWithApple(const QString& identityToken, SessionCompletion completion)
     const QJsonObject body{{"identityToken"_L1, identityToken}};
     post(u"/api/auth/apple"_s, body,
          [completion = std::move(completion)](const ObjectResult& result) {
-             if (!result.ok()) {
-                 completion(SessionResult::failure(result.error()));
+             const Result<QString, ClientError> issued =
+                 issuedToken(result, u"apple sign-in failed"_s);
+             if (!issued.ok()) {
+                 completion(SessionResult::failure(issued.error()));
                  return;
              }
              const QJsonObject& answer = result.value();
-             const std::optional<QString> issued = token(answer);
-             if (!issued) {
-                 completion(SessionResult::failure(answerError(answer, u"apple sign-in failed"_s)));
-                 return;
-             }
-             if (!ServiceHttp::isValidToken(*issued)) {
-                 completion(SessionResult::failure({invalidToken}));
-                 return;
-             }
              // An Apple sign-in never lands on the waitlist, whatever "has_app_access" says.
              completion(SessionResult::success({
-                 .token = *issued,
+                 .token = issued.value(),
                  .email = stringMember(answer, "email"_L1).value_or(QString()),
                  .username = stringMember(answer, "username"_L1).value_or(QString()),
                  .hasAppAccess = true,
