@@ -14,6 +14,7 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QtTest>
+#include <array>
 
 using namespace Qt::StringLiterals;
 using namespace OrluneAPIClient;
@@ -86,6 +87,17 @@ template <typename T> Completion<T> reporting(Report report) {
     return [report](const Result<T, APIError>& result) {
         report(result.ok() ? Delivered{true, describe(result.value())}
                            : Delivered{false, result.error().message});
+    };
+}
+
+// The three actions on one moment: a read check, a commitment and a reply.
+std::array<std::function<void(Report)>, 3> momentActions(const QString& id) {
+    return {
+        [id](Report r) {
+            readCheck(id, u"confirm"_s, std::nullopt, reporting<QList<ThreadMoment>>(r));
+        },
+        [id](Report r) { commit(id, u"a move"_s, reporting<QList<ThreadMoment>>(r)); },
+        [id](Report r) { reply(id, u"a reply"_s, reporting<std::monostate>(r)); },
     };
 }
 
@@ -648,13 +660,7 @@ private slots:
         QFETCH(QString, id);
         QFETCH(QString, segment);
 
-        const std::function<void(Report)> calls[] = {
-            [&](Report r) {
-                readCheck(id, u"confirm"_s, std::nullopt, reporting<QList<ThreadMoment>>(r));
-            },
-            [&](Report r) { commit(id, u"a move"_s, reporting<QList<ThreadMoment>>(r)); },
-            [&](Report r) { reply(id, u"a reply"_s, reporting<std::monostate>(r)); },
-        };
+        const auto calls = momentActions(id);
         for (const auto& send : calls) {
             Await<Delivered> await;
             send(await.callback());
@@ -685,13 +691,7 @@ private slots:
 
     void unroutableMomentIdsRefused() {
         QFETCH(QString, id);
-        const std::function<void(Report)> calls[] = {
-            [&](Report r) {
-                readCheck(id, u"confirm"_s, std::nullopt, reporting<QList<ThreadMoment>>(r));
-            },
-            [&](Report r) { commit(id, u"a move"_s, reporting<QList<ThreadMoment>>(r)); },
-            [&](Report r) { reply(id, u"a reply"_s, reporting<std::monostate>(r)); },
-        };
+        const auto calls = momentActions(id);
         for (const auto& send : calls) {
             Await<Delivered> await;
             send(await.callback());
