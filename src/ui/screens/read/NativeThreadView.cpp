@@ -67,7 +67,7 @@ int clampedIndex(int index, qsizetype count) {
 NativeThreadView::NativeThreadView(std::shared_ptr<ReadClient> client, ScreenClock& clock,
                                    std::function<FdaStatus()> diskAccess, QObject* parent)
     : QObject(parent), client_(std::move(client)), clock_(clock),
-      diskAccess_(std::move(diskAccess)) {
+      diskAccess_(std::move(diskAccess)), sheet_(client_), onboarding_(client_), share_(clock) {
     connect(OrluneNotifications::instance(), &OrluneNotifications::orluneRefreshThread, this,
             [this] { reload(true); });
 }
@@ -91,7 +91,7 @@ QColor NativeThreadView::toneColor(int tone) const {
 // --- loading ---
 
 void NativeThreadView::start() {
-    loadOnboarding();
+    onboarding_.load();
     loadMoments(false, std::nullopt, false);
     if (!didNudgeConnect_) {
         didNudgeConnect_ = true;
@@ -99,17 +99,6 @@ void NativeThreadView::start() {
             OrluneNotifications::postShowConnect();
         }
     }
-}
-
-void NativeThreadView::loadOnboarding() {
-    client_->fetchOnboarding(
-        [self = QPointer(this)](const Result<ThreadOnboardingStatus, APIError>& result) {
-            if (!self || !result.ok() || result.value().complete()) {
-                return;
-            }
-            self->onboarding_ = result.value();
-            self->showOnboarding_ = true;
-        });
 }
 
 void NativeThreadView::refresh() {
@@ -319,6 +308,9 @@ void NativeThreadView::next() {
 }
 
 bool NativeThreadView::handleKey(int key) {
+    if (sheet_.isOpen() || onboarding_.shown()) {
+        return false;
+    }
     if (key == Qt::Key_Left) {
         previous();
         return true;
@@ -328,6 +320,18 @@ bool NativeThreadView::handleKey(int key) {
         return true;
     }
     return false;
+}
+
+void NativeThreadView::openSheet(int position) {
+    if (position >= 0 && position < count()) {
+        sheet_.open(moments()[position]);
+    }
+}
+
+void NativeThreadView::openShareMenu(int position) {
+    if (position >= 0 && position < count()) {
+        share_.show(SharePicture::contentFor(moments(), moments()[position]));
+    }
 }
 
 NativeThreadView::BottomBar NativeThreadView::bottomBar() const {

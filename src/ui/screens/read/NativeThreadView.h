@@ -3,7 +3,10 @@
 #include "FdaStatus.h"
 #include "MomentDeckModel.h"
 #include "ReadClient.h"
+#include "ReadOnboarding.h"
+#include "ReceiptsSheet.h"
 #include "ScreenClock.h"
+#include "ShareMenu.h"
 
 #include <QColor>
 #include <QHash>
@@ -25,6 +28,9 @@ class NativeThreadView : public QObject {
     QML_UNCREATABLE("The main window creates the Read screen's view-model.")
 
     Q_PROPERTY(MomentDeckModel* deck READ deck CONSTANT)
+    Q_PROPERTY(ReceiptsSheet* sheet READ sheet CONSTANT)
+    Q_PROPERTY(ReadOnboarding* onboarding READ onboarding CONSTANT)
+    Q_PROPERTY(ShareMenu* share READ share CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY deckChanged)
     Q_PROPERTY(int index READ index NOTIFY deckChanged)
     Q_PROPERTY(bool hasActive READ hasActive NOTIFY deckChanged)
@@ -102,8 +108,13 @@ public:
     Q_INVOKABLE void openConnect();
     Q_INVOKABLE void previous();
     Q_INVOKABLE void next();
-    // Left and right arrows move through the deck; true when the key was one of them.
+    // Left and right arrows move through the deck; true when the key was one of them. Not while
+    // the sheet or the onboarding card lies over the deck.
     Q_INVOKABLE bool handleKey(int key);
+
+    // A weave card's "See proof" and "Share", by the card's position in the deck.
+    Q_INVOKABLE void openSheet(int position);
+    Q_INVOKABLE void openShareMenu(int position);
 
     // The compose bar's "↑".
     Q_INVOKABLE void sendReply();
@@ -116,6 +127,9 @@ public:
     Q_INVOKABLE void draftCompass();
 
     MomentDeckModel* deck() { return &deck_; }
+    ReceiptsSheet* sheet() { return &sheet_; }
+    ReadOnboarding* onboarding() { return &onboarding_; }
+    ShareMenu* share() { return &share_; }
     const QList<ThreadMoment>& moments() const { return deck_.moments(); }
     int count() const { return int(moments().size()); }
     int index() const { return index_; }
@@ -136,8 +150,6 @@ public:
     quint64 loadGeneration() const { return loadGeneration_; }
     int compilePolls() const { return compilePolls_; }
     bool didNudgeConnect() const { return didNudgeConnect_; }
-    const std::optional<ThreadOnboardingStatus>& onboarding() const { return onboarding_; }
-    bool showOnboarding() const { return showOnboarding_; }
 
     // The drafts belong to the card they were typed on; these read and write the active card's.
     QString replyText() const;
@@ -181,7 +193,6 @@ signals:
     void compassChanged();
 
 private:
-    void loadOnboarding();
     void reload(bool keepActive);
     void deckAnswered(const Result<ReadClient::Deck, APIError>& result, quint64 generation,
                       const std::optional<QString>& preserveMomentId, bool refresh, bool isPoll);
@@ -225,6 +236,7 @@ private:
     bool committing_ = false;
     bool draftingCompass_ = false;
 
-    std::optional<ThreadOnboardingStatus> onboarding_;
-    bool showOnboarding_ = false;
+    ReceiptsSheet sheet_;
+    ReadOnboarding onboarding_;
+    ShareMenu share_;
 };

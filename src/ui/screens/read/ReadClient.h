@@ -2,6 +2,7 @@
 
 #include "APIError.h"
 #include "OrluneAPIClient.h"
+#include "ProvenanceStep.h"
 #include "Result.h"
 #include "ThreadMoment.h"
 #include "ThreadOnboardingStatus.h"
@@ -24,6 +25,11 @@ public:
 
     virtual void fetchMoments(bool refresh, Completion<Deck> completion) = 0;
     virtual void fetchOnboarding(Completion<ThreadOnboardingStatus> completion) = 0;
+    // The answer goes as given; `skip` asks for the next question without one.
+    virtual void submitOnboarding(const QString& answer, bool skip,
+                                  Completion<ThreadOnboardingStatus> completion) = 0;
+    virtual void fetchProvenance(const QString& nodeId,
+                                 Completion<QList<ProvenanceStep>> completion) = 0;
     // Both answer with the whole updated deck.
     virtual void readCheck(const QString& momentId, const QString& verdict,
                            const std::optional<QString>& correction,
@@ -41,6 +47,10 @@ class ServiceReadClient final : public ReadClient {
 public:
     void fetchMoments(bool refresh, Completion<Deck> completion) override;
     void fetchOnboarding(Completion<ThreadOnboardingStatus> completion) override;
+    void submitOnboarding(const QString& answer, bool skip,
+                          Completion<ThreadOnboardingStatus> completion) override;
+    void fetchProvenance(const QString& nodeId,
+                         Completion<QList<ProvenanceStep>> completion) override;
     void readCheck(const QString& momentId, const QString& verdict,
                    const std::optional<QString>& correction,
                    Completion<QList<ThreadMoment>> completion) override;

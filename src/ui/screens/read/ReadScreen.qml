@@ -4,13 +4,24 @@ import Orlune.Main
 import Orlune.Read
 
 // The Read tab: the top bar, the active card (or the spinner, or the empty state), the deck's
-// dots and the bar that answers the card. The left and right arrows move through the deck while
-// no text field has the keyboard.
+// dots and the bar that answers the card, and over them the share menu, the onboarding card and
+// the receipts sheet, in that order from the bottom. The left and right arrows move through the
+// deck while no text field or overlay has the keyboard.
 FocusScope {
     id: root
 
     required property NativeThreadView model
     readonly property bool typing: compose.editing || readCheck.editing || commitment.editing
+    // The buttons that opened the sheet and the share menu, which get the keyboard back.
+    property Item proofButton
+    property Item shareButton
+
+    function giveBackFocus(button) {
+        if (button && button.visible)
+            button.forceActiveFocus(Qt.OtherFocusReason);
+        else
+            keyTarget.forceActiveFocus(Qt.OtherFocusReason);
+    }
 
     Keys.onPressed: event => {
         if (!root.typing && root.model.handleKey(event.key))
@@ -74,6 +85,8 @@ FocusScope {
                 delegate: Item {
                     id: slot
 
+                    required property int index
+                    required property string proofLabel
                     required property bool active
                     required property bool isAnchor
                     required property string body
@@ -135,6 +148,17 @@ FocusScope {
                         leadReceipt: slot.leadReceipt
                         readFeedback: slot.readFeedback
                         commitmentText: slot.commitmentText
+                        proofLabel: slot.proofLabel
+                        onProofRequested: {
+                            root.proofButton = weaveCard.proofButton;
+                            root.model.openSheet(slot.index);
+                        }
+                        onShareRequested: {
+                            root.shareButton = weaveCard.shareButton;
+                            shareMenu.at = weaveCard.shareButton.mapToItem(
+                                root, 0, weaveCard.shareButton.height + OrluneTokens.spaceXxs);
+                            root.model.openShareMenu(slot.index);
+                        }
                     }
                 }
             }
@@ -202,6 +226,46 @@ FocusScope {
             width: parent.width
             visible: root.model.bottomBar === NativeThreadView.Commitment
             model: root.model
+        }
+    }
+
+    ShareMenuView {
+        id: shareMenu
+        z: 1
+        menu: root.model.share
+        onVisibleChanged: {
+            if (!shareMenu.visible)
+                root.giveBackFocus(root.shareButton);
+        }
+    }
+
+    OnboardingOverlay {
+        id: onboarding
+        objectName: "onboardingOverlay"
+        z: 2
+        onboarding: root.model.onboarding
+        onVisibleChanged: {
+            if (sheet.visible)
+                return;
+            if (onboarding.visible)
+                onboarding.focusFirst();
+            else
+                keyTarget.forceActiveFocus(Qt.OtherFocusReason);
+        }
+    }
+
+    ReceiptsSheetView {
+        id: sheet
+        objectName: "receiptsSheetLayer"
+        z: 3
+        sheet: root.model.sheet
+        onVisibleChanged: {
+            if (sheet.visible)
+                return;
+            if (onboarding.visible)
+                onboarding.focusFirst();
+            else
+                root.giveBackFocus(root.proofButton);
         }
     }
 }

@@ -73,7 +73,9 @@ Item {
             objectName: "threadStatus"
             visible: text !== ""
             width: column.width
-            text: root.model.threadStatus
+            // What became of a shared picture, over the deck's own status while it lasts.
+            text: root.model.share.status !== "" ? root.model.share.status
+                                                 : root.model.threadStatus
             color: OrluneTheme.textMuted
             font.pixelSize: OrluneTokens.typeCaption
             wrapMode: Text.Wrap

@@ -8,6 +8,16 @@ void ServiceReadClient::fetchOnboarding(Completion<ThreadOnboardingStatus> compl
     OrluneAPIClient::fetchOnboarding(std::move(completion));
 }
 
+void ServiceReadClient::submitOnboarding(const QString& answer, bool skip,
+                                         Completion<ThreadOnboardingStatus> completion) {
+    OrluneAPIClient::submitOnboarding(answer, skip, std::move(completion));
+}
+
+void ServiceReadClient::fetchProvenance(const QString& nodeId,
+                                        Completion<QList<ProvenanceStep>> completion) {
+    OrluneAPIClient::fetchProvenance(nodeId, std::move(completion));
+}
+
 void ServiceReadClient::readCheck(const QString& momentId, const QString& verdict,
                                   const std::optional<QString>& correction,
                                   Completion<QList<ThreadMoment>> completion) {

@@ -5,21 +5,24 @@
 
 namespace TextClusters {
 
-QString shorten(const QString& text, int limit) {
-    limit = std::max(limit, 1);
+QString left(const QString& text, int count) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype cut = 0;
-    for (int clusters = 1; clusters <= limit; ++clusters) {
-        const qsizetype end = finder.toNextBoundary();
+    qsizetype end = 0;
+    for (int clusters = 0; clusters < count; ++clusters) {
+        end = finder.toNextBoundary();
         if (end < 0 || end >= text.size()) {
             return text;
         }
-        if (clusters == limit - 1) {
-            cut = end;
-        }
     }
-    // The first `limit` clusters end before the text does.
-    return text.left(cut) + QChar(0x2026);
+    return text.left(end);
+}
+
+QString shorten(const QString& text, int limit) {
+    limit = std::max(limit, 1);
+    if (left(text, limit) == text) {
+        return text;
+    }
+    return left(text, limit - 1) + QChar(0x2026);
 }
 
 } // namespace TextClusters

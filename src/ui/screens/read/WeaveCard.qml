@@ -3,7 +3,8 @@ import Orlune.Main
 import Orlune.Read
 
 // A read of the week: its sharpness, the read itself, the receipt it leans on, the feedback on
-// the user's read check and the move they committed to.
+// the user's read check, the move they committed to, and the buttons that show its proof and
+// share it.
 OrluneRoundedRect {
     id: root
 
@@ -12,6 +13,12 @@ OrluneRoundedRect {
     property string leadReceipt
     property string readFeedback
     property string commitmentText
+    property string proofLabel
+    readonly property alias proofButton: proof
+    readonly property alias shareButton: share
+
+    signal proofRequested
+    signal shareRequested
 
     implicitHeight: column.implicitHeight + 2 * 18
     radius: OrluneTokens.radiusCard
@@ -112,6 +119,27 @@ OrluneRoundedRect {
                     font.weight: Font.Medium
                     wrapMode: Text.Wrap
                 }
+            }
+        }
+
+        Row {
+            spacing: OrluneTokens.spaceS
+
+            CardPillButton {
+                id: proof
+                objectName: "seeProof"
+                visible: root.proofLabel !== ""
+                text: root.proofLabel
+                onActivated: root.proofRequested()
+            }
+            CardPillButton {
+                id: share
+                objectName: "shareCard"
+                text: qsTr("Share")
+                textColor: OrluneTheme.accent
+                fill: OrluneTheme.accentDim
+                stroke: OrluneTheme.faded(OrluneTheme.accent, OrluneTokens.strokeAccent)
+                onActivated: root.shareRequested()
             }
         }
     }

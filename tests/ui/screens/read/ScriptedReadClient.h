@@ -14,7 +14,8 @@
 class ScriptedReadClient final : public ReadClient {
 public:
     // One line per call: "fetch", "refresh", "onboarding", "read <id> <verdict>[ <correction>]",
-    // "commit <id> <text>", "reply <id> <body>", "propose".
+    // "commit <id> <text>", "reply <id> <body>", "propose", "answer <text>", "skip <text>",
+    // "trace <node>".
     QStringList calls;
     std::optional<QString> failNow;
 
@@ -24,6 +25,8 @@ public:
     QList<Completion<QList<ThreadMoment>>> commits;
     QList<Completion<std::monostate>> replies;
     QList<Completion<QString>> proposals;
+    QList<Completion<ThreadOnboardingStatus>> answers;
+    QList<Completion<QList<ProvenanceStep>>> traces;
 
     void fetchMoments(bool refresh, Completion<Deck> completion) override {
         calls << (refresh ? QStringLiteral("refresh") : QStringLiteral("fetch"));
@@ -32,6 +35,16 @@ public:
     void fetchOnboarding(Completion<ThreadOnboardingStatus> completion) override {
         calls << QStringLiteral("onboarding");
         hold(onboardings, std::move(completion));
+    }
+    void submitOnboarding(const QString& answer, bool skip,
+                          Completion<ThreadOnboardingStatus> completion) override {
+        calls << (skip ? QStringLiteral("skip ") : QStringLiteral("answer ")) + answer;
+        hold(answers, std::move(completion));
+    }
+    void fetchProvenance(const QString& nodeId,
+                         Completion<QList<ProvenanceStep>> completion) override {
+        calls << QStringLiteral("trace ") + nodeId;
+        hold(traces, std::move(completion));
     }
     void readCheck(const QString& momentId, const QString& verdict,
                    const std::optional<QString>& correction,
@@ -67,7 +80,7 @@ public:
 
     qsizetype pendingCount() const {
         return fetches.size() + onboardings.size() + readChecks.size() + commits.size() +
-               replies.size() + proposals.size();
+               replies.size() + proposals.size() + answers.size() + traces.size();
     }
 
 private:

@@ -401,7 +401,7 @@ private slots:
         ScriptedReadClient::succeed(
             client_->onboardings,
             ThreadOnboardingStatus::parse({{u"complete"_s, false}, {u"question"_s, u"why?"_s}}));
-        QVERIFY(view_->showOnboarding());
+        QVERIFY(view_->onboarding()->shown());
         QCOMPARE(view_->onboarding()->question(), u"why?"_s);
     }
 

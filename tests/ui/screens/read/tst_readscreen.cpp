@@ -10,6 +10,8 @@
 
 #include <QAccessible>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -53,6 +55,38 @@ private:
         for (const QChar c : text) {
             QTest::keyClick(window_, c.toLatin1());
         }
+    }
+
+    // True when a visible text item at or below `root` reads `text`.
+    static bool showsText(QQuickItem* root, const QString& text) {
+        if (!root || !root->isVisible()) {
+            return false;
+        }
+        if (root->property("text").toString() == text && root->inherits("QQuickText")) {
+            return true;
+        }
+        const QList<QQuickItem*> children = root->childItems();
+        return std::any_of(children.begin(), children.end(),
+                           [&](QQuickItem* child) { return showsText(child, text); });
+    }
+
+    // Answers the Read tab's load with two weave cards; the first has a receipt and a connector
+    // trace.
+    void answerDeck() {
+        QTRY_COMPARE(client_->fetches.size(), 1);
+        const QJsonObject receipt{{u"text"_s, u"the studio can wait"_s},
+                                  {u"claim_support"_s, u"strong"_s}};
+        ScriptedReadClient::succeed(
+            client_->fetches,
+            Deck{{card(u"w1"_s,
+                       {{u"body"_s, u"the studio goes first"_s},
+                        {u"sheet"_s,
+                         QJsonObject{{u"receipts"_s, QJsonArray{receipt}},
+                                     {u"meta"_s, QJsonObject{{u"trace_node_id"_s, u"n1"_s}}}}}}),
+                  card(u"w2"_s)},
+                 false,
+                 false});
+        QTRY_VERIFY(shown(u"weaveCard"_s));
     }
 
     NativeThreadView* view() {
@@ -159,6 +193,111 @@ private slots:
 
         click(u"refresh"_s);
         QCOMPARE(client_->calls.last(), u"refresh"_s);
+    }
+
+    // The sheet owns the keyboard: focus on "Done", nothing reaches the deck, Escape closes it
+    // and the keyboard goes back to "See proof".
+    void receiptsSheetByMouseAndKeyboard() {
+        click(u"tabRead"_s);
+        answerDeck();
+        click(u"seeProof"_s);
+        QTRY_VERIFY(shown(u"receiptsSheet"_s));
+        QCOMPARE(client_->calls.last(), u"trace n1"_s);
+        QVERIFY(showsText(item(u"receiptsSheet"_s), u"Best proof"_s));
+        QVERIFY(showsText(item(u"receiptsSheet"_s), u"Tracing connector sources…"_s));
+        ScriptedReadClient::fail(client_->traces, u"HTTP 500"_s);
+        QTRY_VERIFY(showsText(item(u"receiptsSheet"_s),
+                              u"Could not load connector receipts. Try again."_s));
+
+        for (const int key : {Qt::Key_Right, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Right}) {
+            QTest::keyClick(window_, Qt::Key(key));
+        }
+        QCOMPARE(view()->index(), 0);
+        QVERIFY(shown(u"receiptsSheet"_s));
+        // The keyboard is still on "Done".
+        QTest::keyClick(window_, Qt::Key_Space);
+        QTRY_VERIFY(!shown(u"receiptsSheet"_s));
+
+        // Back on "See proof": Space opens the sheet again, which asks for the trace again.
+        QTest::keyClick(window_, Qt::Key_Space);
+        QTRY_VERIFY(shown(u"receiptsSheet"_s));
+        QCOMPARE(client_->calls.count(u"trace n1"_s), 2);
+        QTest::keyClick(window_, Qt::Key_Escape);
+        QTRY_VERIFY(!shown(u"receiptsSheet"_s));
+
+        // A click beside the panel closes it too; one on the panel does not.
+        QTest::keyClick(window_, Qt::Key_Return);
+        QTRY_VERIFY(shown(u"receiptsSheet"_s));
+        QQuickItem* panel = item(u"receiptsSheet"_s);
+        const QPointF inside = panel->mapToScene(QPointF(panel->width() / 2, panel->height() - 4));
+        QTest::mouseClick(window_, Qt::LeftButton, {}, inside.toPoint());
+        QVERIFY(shown(u"receiptsSheet"_s));
+        const QPointF beside = panel->mapToScene(QPointF(-10, -10));
+        QTest::mouseClick(window_, Qt::LeftButton, {}, beside.toPoint());
+        QTRY_VERIFY(!shown(u"receiptsSheet"_s));
+        QCOMPARE(view()->index(), 0);
+    }
+
+    // A new account: the questions come one at a time; a double click sends one answer; the
+    // keyboard stays on the card; the last answer leaves the deck as it was.
+    void onboardingByMouseAndKeyboard() {
+        click(u"tabRead"_s);
+        QTRY_COMPARE(client_->onboardings.size(), 1);
+        ScriptedReadClient::succeed(
+            client_->onboardings,
+            ThreadOnboardingStatus::parse({{u"complete"_s, false},
+                                           {u"question"_s, u"what matters most?"_s},
+                                           {u"progress"_s, 0},
+                                           {u"total"_s, 2}}));
+        answerDeck();
+        QTRY_VERIFY(shown(u"onboardingCard"_s));
+        QCOMPARE(item(u"onboardingCounter"_s)->property("text").toString(), u"1 / 2"_s);
+
+        // The card took the keyboard: typing lands in the answer, the arrows stay there.
+        type(u"my kids"_s);
+        QTest::keyClick(window_, Qt::Key_Right);
+        QCOMPARE(view()->index(), 0);
+        // A click on the dimmed area does nothing.
+        QTest::mouseClick(window_, Qt::LeftButton, {}, item(u"onboardingCard"_s)
+                                                           ->mapToScene(QPointF(-20, -20))
+                                                           .toPoint());
+        QVERIFY(shown(u"onboardingCard"_s));
+
+        // Tab goes editor → Skip → Continue and round again, never to the deck.
+        QTest::keyClick(window_, Qt::Key_Tab);
+        QTest::keyClick(window_, Qt::Key_Tab);
+        QTest::keyClick(window_, Qt::Key_Tab);
+        type(u" and work"_s);
+        QTest::keyClick(window_, Qt::Key_Backtab);
+        QTest::keyClick(window_, Qt::Key_Space);
+        QCOMPARE(client_->calls.last(), u"answer my kids and work"_s);
+
+        // A second press while the answer is on its way sends nothing.
+        click(u"onboardingContinue"_s);
+        QTest::mouseDClick(window_, Qt::LeftButton, {},
+                           item(u"onboardingContinue"_s)
+                               ->mapToScene(QPointF(10, 10))
+                               .toPoint());
+        QCOMPARE(client_->answers.size(), 1);
+        ScriptedReadClient::succeed(
+            client_->answers,
+            ThreadOnboardingStatus::parse({{u"complete"_s, false},
+                                           {u"question"_s, u"and this week?"_s},
+                                           {u"progress"_s, 1},
+                                           {u"total"_s, 2}}));
+        QTRY_COMPARE(item(u"onboardingQuestion"_s)->property("text").toString(),
+                     u"and this week?"_s);
+        QCOMPARE(item(u"onboardingAnswer"_s)->property("text").toString(), QString());
+        QCOMPARE(item(u"onboardingCounter"_s)->property("text").toString(), u"2 / 2"_s);
+
+        click(u"onboardingSkip"_s);
+        QCOMPARE(client_->calls.last(), u"skip "_s);
+        const QStringList before = client_->calls;
+        ScriptedReadClient::succeed(client_->answers, ThreadOnboardingStatus());
+        QTRY_VERIFY(!shown(u"onboardingCard"_s));
+        QCOMPARE(client_->calls, before);
+        QTest::keyClick(window_, Qt::Key_Right);
+        QCOMPARE(view()->index(), 1);
     }
 
     void emptyStateLoadsOnClick() {

@@ -1,0 +1,74 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Orlune.Main
+
+// A layer over the whole Read screen that owns the keyboard and the pointer while it is up:
+// Tab and Shift+Tab go round `tabItems` only, Escape emits `escapePressed`, and no key, shortcut
+// or click reaches what lies beneath. A click on the dimmed area emits `dimClicked`.
+FocusScope {
+    id: root
+
+    property real dim: 0.55
+    // The items Tab visits, in order; the first one takes the keyboard when the layer comes up.
+    property list<Item> tabItems
+    default property alias content: holder.data
+
+    signal escapePressed
+    signal dimClicked
+
+    function focusFirst() {
+        if (root.tabItems.length > 0)
+            root.tabItems[0].forceActiveFocus(Qt.OtherFocusReason);
+    }
+
+    function moveFocus(step) {
+        const count = root.tabItems.length;
+        if (count === 0)
+            return;
+        let at = -1;
+        for (let i = 0; i < count; ++i) {
+            if (root.tabItems[i].activeFocus)
+                at = i;
+        }
+        for (let n = 1; n <= count; ++n) {
+            const next = root.tabItems[((at + step * n) % count + count) % count];
+            if (next.visible && next.enabled) {
+                next.forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+                return;
+            }
+        }
+    }
+
+    anchors.fill: parent
+
+    Keys.onShortcutOverride: event => event.accepted = true
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Tab)
+            root.moveFocus(1);
+        else if (event.key === Qt.Key_Backtab)
+            root.moveFocus(-1);
+        else if (event.key === Qt.Key_Escape)
+            root.escapePressed();
+        event.accepted = true;
+    }
+    Keys.onReleased: event => event.accepted = true
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(0, 0, 0, root.dim)
+    }
+
+    MouseArea {
+        objectName: "overlayDim"
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        onClicked: root.dimClicked()
+        onWheel: wheel => wheel.accepted = true
+    }
+
+    Item {
+        id: holder
+        anchors.fill: parent
+    }
+}
