@@ -7,6 +7,7 @@
 #include "OrluneAuthStore.h"
 #include "OrluneScreens.h"
 #include "ServiceOrigin.h"
+#include "SharePicture.h"
 #include "StandInService.h"
 #include "ThreadWindowController.h"
 
@@ -65,6 +66,9 @@ struct Shot {
     // Puts the freshly presented window into the state; false when it could not get there.
     using Prepare = std::function<bool(OrluneAppViewModel&, StandInService&)>;
     Prepare prepare;
+    // When set, the state's picture is this image of the prepared window rather than the window.
+    using Picture = std::function<QImage(OrluneAppViewModel&)>;
+    Picture picture = {};
 };
 
 // The shared components side by side, rendered on their own rather than in the window.
@@ -99,11 +103,15 @@ bool typeCapture(OrluneAppViewModel& app) {
 }
 
 // The Read tab, with the stand-in switched first (the screen loads as it is created), once its
-// deck has settled; then `then` puts the screen into the state shown.
-Shot::Prepare readTab(const QJsonObject& switches,
+// deck has settled; then `then` puts the screen into the state shown. The onboarding card stays
+// away unless the switches ask for it.
+Shot::Prepare readTab(QJsonObject switches,
                       const std::function<bool(NativeThreadView&)>& then = {}) {
+    if (!switches.contains(QStringLiteral("onboarding_complete"))) {
+        switches.insert(QStringLiteral("onboarding_complete"), true);
+    }
     return [switches, then](OrluneAppViewModel& app, StandInService& service) {
-        if (!switches.isEmpty() && !service.setSwitches(switches)) {
+        if (!service.setSwitches(switches)) {
             return false;
         }
         app.selectTab(1);
@@ -123,9 +131,72 @@ bool showCard(NativeThreadView& view, const QString& id) {
     return view.active() && view.active()->id() == id;
 }
 
+// Opens the receipts sheet of this card and waits for its trace.
+bool showSheet(NativeThreadView& view, const QString& id) {
+    if (!showCard(view, id)) {
+        return false;
+    }
+    view.openSheet(view.index());
+    return waitFor([&view] { return !view.sheet()->trace().loading; });
+}
+
 QList<Shot> readShots() {
     const QString studio = QStringLiteral("weave-studio-evenings");
+    const QJsonObject traceFails{
+        {QStringLiteral("errors"),
+         QJsonObject{{QStringLiteral("GET /api/me/provenance/trace"),
+                      QJsonObject{{QStringLiteral("status"), 503},
+                                  {QStringLiteral("error"), QStringLiteral("resting")}}}}}};
+    const auto sheetOf = [](const QString& id) {
+        return [id](NativeThreadView& view) { return showSheet(view, id); };
+    };
     return {
+        {QStringLiteral("read-sheet"),
+         QStringLiteral("Read: the receipts sheet with a connector trace of several steps"),
+         readTab({}, sheetOf(studio))},
+        {QStringLiteral("read-sheet-one-step"),
+         QStringLiteral("Read: the receipts sheet with a one-step trace and a weak receipt"),
+         readTab({}, sheetOf(QStringLiteral("weave-late-screens")))},
+        {QStringLiteral("read-sheet-no-trail"),
+         QStringLiteral("Read: the receipts sheet without connector receipts"),
+         readTab({}, sheetOf(QStringLiteral("weave-long-runs")))},
+        {QStringLiteral("read-sheet-failed"),
+         QStringLiteral("Read: the receipts sheet whose trace failed"),
+         readTab(traceFails, sheetOf(studio))},
+        {QStringLiteral("read-onboarding"),
+         QStringLiteral("Read: the onboarding card over the deck, an answer typed"),
+         readTab({{QStringLiteral("onboarding_complete"), false}},
+                 [](NativeThreadView& view) {
+                     if (!waitFor([&view] { return view.onboarding()->shown(); })) {
+                         return false;
+                     }
+                     view.onboarding()->setAnswer(
+                         QStringLiteral("the harbour st review, and getting back to the wheel"));
+                     return true;
+                 })},
+        {QStringLiteral("read-share-menu"), QStringLiteral("Read: the Share button's menu"),
+         readTab({},
+                 [studio](NativeThreadView& view) {
+                     if (!showCard(view, studio)) {
+                         return false;
+                     }
+                     view.openShareMenu(view.index());
+                     return view.share()->isOpen();
+                 })},
+        {QStringLiteral("share-picture"),
+         QStringLiteral("the picture a weave card is shared as (1080 × 1080)"),
+         readTab({},
+                 [studio](NativeThreadView& view) {
+                     if (!showCard(view, studio)) {
+                         return false;
+                     }
+                     view.openShareMenu(view.index());
+                     return true;
+                 }),
+         [](OrluneAppViewModel& app) {
+             auto* view = qobject_cast<NativeThreadView*>(app.screenModel());
+             return view ? SharePicture::render(view->share()->content()) : QImage();
+         }},
         {QStringLiteral("read-anchor"), QStringLiteral("Read: the compass card with its facets"),
          readTab({})},
         {QStringLiteral("read-convergence"),
@@ -385,7 +456,9 @@ int main(int argc, char** argv) {
                            shot.prepare(*controller.model(), *service);
         settle();
         const QString path = out.filePath(shot.name + QStringLiteral(".png"));
-        const bool saved = ready && window->grabWindow().save(path);
+        const bool saved =
+            ready &&
+            (shot.picture ? shot.picture(*controller.model()) : window->grabWindow()).save(path);
         // A request a state started (a capture on its way, a screen loading) is answered before
         // the next state, so none is left in flight when the tool ends.
         if (!waitFor(requestsSettled)) {

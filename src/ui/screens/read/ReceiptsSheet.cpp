@@ -67,48 +67,61 @@ QString ReceiptsSheet::evidenceLine(const MomentReceipt& receipt) {
     return line;
 }
 
+namespace {
+
+ReceiptsSheet::Row line(ReceiptsSheet::RowKind kind, const QString& text,
+                        const QString& title = {}) {
+    ReceiptsSheet::Row row;
+    row.kind = kind;
+    row.title = title;
+    row.text = text;
+    return row;
+}
+
+} // namespace
+
 QList<ReceiptsSheet::Row> ReceiptsSheet::rows(const MomentSheet& sheet, const Trace& trace) {
     QList<Row> rows;
     const auto receipt = [](const MomentReceipt& r, bool lead) {
         return Row{RowKind::Receipt, r.label(), r.text(), evidenceLine(r), r.supports(), lead};
     };
     if (!sheet.whatWeSaw().isEmpty()) {
-        rows << Row{RowKind::Section, u"The read"_s, sheet.whatWeSaw()};
+        rows << line(RowKind::Section, sheet.whatWeSaw(), u"The read"_s);
     }
     const QList<MomentReceipt>& receipts = sheet.receipts();
     if (!receipts.isEmpty()) {
         const bool strong = isStrong(receipts.first());
-        rows << Row{RowKind::Heading, {}, strong ? u"Best proof"_s : u"Closest signal"_s};
+        rows << line(RowKind::Heading, strong ? u"Best proof"_s : u"Closest signal"_s);
         rows << receipt(receipts.first(), strong);
     }
     if (receipts.size() >= 2) {
-        rows << Row{RowKind::Heading, {}, u"More from your texts"_s};
+        rows << line(RowKind::Heading, u"More from your texts"_s);
         for (qsizetype i = 1; i < receipts.size(); ++i) {
             rows << receipt(receipts[i], false);
         }
     }
     if (!sheet.read().isEmpty()) {
-        rows << Row{RowKind::Section, u"Why the card says that"_s, sheet.read()};
+        rows << line(RowKind::Section, sheet.read(), u"Why the card says that"_s);
     }
     if (sheet.traceNodeId()) {
-        rows << Row{RowKind::Heading, {}, u"From your connectors"_s};
+        rows << line(RowKind::Heading, u"From your connectors"_s);
         if (trace.loading) {
-            rows << Row{RowKind::ConnectorState, {}, u"Tracing connector sources…"_s};
+            rows << line(RowKind::ConnectorState, u"Tracing connector sources…"_s);
         } else if (trace.failed) {
-            rows << Row{RowKind::ConnectorState, {},
-                        u"Could not load connector receipts. Try again."_s};
+            rows << line(RowKind::ConnectorState,
+                         u"Could not load connector receipts. Try again."_s);
         } else if (trace.steps.isEmpty()) {
-            rows << Row{RowKind::ConnectorState, {},
-                        u"No connector receipts for this person yet. Link iMessage sync to deepen "
-                        u"the trail."_s};
+            rows << line(RowKind::ConnectorState,
+                         u"No connector receipts for this person yet. Link iMessage sync to "
+                         u"deepen the trail."_s);
         } else {
             for (const ProvenanceStep& step : trace.steps) {
-                rows << Row{RowKind::Step, step.label(), step.excerpt()};
+                rows << line(RowKind::Step, step.excerpt(), step.label());
             }
         }
     }
     if (!sheet.lens().isEmpty()) {
-        rows << Row{RowKind::Lens, {}, sheet.lens()};
+        rows << line(RowKind::Lens, sheet.lens());
     }
     return rows;
 }
@@ -120,9 +133,9 @@ QList<ReceiptsSheet::Row> ReceiptsSheet::rows() const {
 QVariantList ReceiptsSheet::rowMaps() const {
     QVariantList maps;
     for (const Row& row : rows()) {
-        maps << QVariantMap{{u"kind"_s, int(row.kind)},         {u"title"_s, row.title},
-                            {u"text"_s, row.text},              {u"evidence"_s, row.evidence},
-                            {u"supports"_s, row.supports},      {u"lead"_s, row.lead}};
+        maps << QVariantMap{{u"kind"_s, int(row.kind)},    {u"title"_s, row.title},
+                            {u"text"_s, row.text},         {u"evidence"_s, row.evidence},
+                            {u"supports"_s, row.supports}, {u"lead"_s, row.lead}};
     }
     return maps;
 }

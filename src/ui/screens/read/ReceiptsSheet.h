@@ -30,7 +30,7 @@ public:
     Q_ENUM(RowKind)
 
     struct Row {
-        RowKind kind;
+        RowKind kind = RowKind::Section;
         QString title;    // a section's title, a receipt's label, a step's label
         QString text;     // a section's text, a heading, a state line, a receipt's text...
         QString evidence; // a receipt's evidence line, suffix included

@@ -39,8 +39,8 @@ void ShareMenu::saveImage() {
     }
     // The platform's own dialog (the desktop portal's where there is one), shown without a
     // nested event loop.
-    auto* dialog = new QFileDialog(nullptr, tr("Save image"), QDir(folder).filePath(suggestedName()),
-                                   tr("PNG image (*.png)"));
+    auto* dialog = new QFileDialog(nullptr, tr("Save image"),
+                                   QDir(folder).filePath(suggestedName()), tr("PNG image (*.png)"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(u"png"_s);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

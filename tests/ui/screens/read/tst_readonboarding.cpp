@@ -52,8 +52,7 @@ private slots:
         QTest::newRow("negative progress starts at one")
             << qint64(-7) << qint64(2) << u"1 / 2"_s << 0.5;
         QTest::newRow("one question") << qint64(0) << qint64(1) << u"1 / 1"_s << 1.0;
-        QTest::newRow("progress at the 64-bit limit")
-            << max << max << u"%1 / %1"_s.arg(max) << 1.0;
+        QTest::newRow("progress at the 64-bit limit") << max << max << u"%1 / %1"_s.arg(max) << 1.0;
         QTest::newRow("no total: no counter, no bar") << qint64(0) << qint64(0) << QString() << 0.0;
         QTest::newRow("negative total") << qint64(1) << qint64(-1) << QString() << 0.0;
     }
@@ -64,8 +63,7 @@ private slots:
         QFETCH(QString, counter);
         QFETCH(double, filled);
         onboarding_->load();
-        ScriptedReadClient::succeed(client_->onboardings,
-                                    status(false, u"q"_s, progress, total));
+        ScriptedReadClient::succeed(client_->onboardings, status(false, u"q"_s, progress, total));
         QVERIFY(onboarding_->shown());
         QCOMPARE(onboarding_->hasProgress(), !counter.isEmpty());
         QCOMPARE(onboarding_->counter(), counter);
@@ -105,10 +103,9 @@ private slots:
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QString>("answerAfter");
         QTest::newRow("sent exactly as typed, next question, editor cleared")
-            << false << u"  two lines\n "_s << 0 << u"answer   two lines\n "_s << true
-            << QString();
-        QTest::newRow("an empty answer is sent") << false << QString() << 0 << u"answer "_s
-                                                 << true << QString();
+            << false << u"  two lines\n "_s << 0 << u"answer   two lines\n "_s << true << QString();
+        QTest::newRow("an empty answer is sent")
+            << false << QString() << 0 << u"answer "_s << true << QString();
         QTest::newRow("skip") << true << u"half"_s << 0 << u"skip half"_s << true << QString();
         QTest::newRow("the last answer closes the card")
             << false << u"done"_s << 1 << u"answer done"_s << false << QString();

@@ -212,6 +212,9 @@ private slots:
         for (const int key : {Qt::Key_Right, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Right}) {
             QTest::keyClick(window_, Qt::Key(key));
         }
+        // Nor does the window's shortcut for another tab.
+        QTest::keyClick(window_, Qt::Key_1, Qt::ControlModifier);
+        QVERIFY(view());
         QCOMPARE(view()->index(), 0);
         QVERIFY(shown(u"receiptsSheet"_s));
         // The keyboard is still on "Done".
@@ -258,9 +261,8 @@ private slots:
         QTest::keyClick(window_, Qt::Key_Right);
         QCOMPARE(view()->index(), 0);
         // A click on the dimmed area does nothing.
-        QTest::mouseClick(window_, Qt::LeftButton, {}, item(u"onboardingCard"_s)
-                                                           ->mapToScene(QPointF(-20, -20))
-                                                           .toPoint());
+        QTest::mouseClick(window_, Qt::LeftButton, {},
+                          item(u"onboardingCard"_s)->mapToScene(QPointF(-20, -20)).toPoint());
         QVERIFY(shown(u"onboardingCard"_s));
 
         // Tab goes editor → Skip → Continue and round again, never to the deck.
@@ -275,16 +277,13 @@ private slots:
         // A second press while the answer is on its way sends nothing.
         click(u"onboardingContinue"_s);
         QTest::mouseDClick(window_, Qt::LeftButton, {},
-                           item(u"onboardingContinue"_s)
-                               ->mapToScene(QPointF(10, 10))
-                               .toPoint());
+                           item(u"onboardingContinue"_s)->mapToScene(QPointF(10, 10)).toPoint());
         QCOMPARE(client_->answers.size(), 1);
         ScriptedReadClient::succeed(
-            client_->answers,
-            ThreadOnboardingStatus::parse({{u"complete"_s, false},
-                                           {u"question"_s, u"and this week?"_s},
-                                           {u"progress"_s, 1},
-                                           {u"total"_s, 2}}));
+            client_->answers, ThreadOnboardingStatus::parse({{u"complete"_s, false},
+                                                             {u"question"_s, u"and this week?"_s},
+                                                             {u"progress"_s, 1},
+                                                             {u"total"_s, 2}}));
         QTRY_COMPARE(item(u"onboardingQuestion"_s)->property("text").toString(),
                      u"and this week?"_s);
         QCOMPARE(item(u"onboardingAnswer"_s)->property("text").toString(), QString());

@@ -14,9 +14,12 @@ namespace {
 
 QJsonObject receipt(const QString& text, const QString& support, const QString& type = {},
                     const QString& strength = {}) {
-    return {{u"kind"_s, u"imessage"_s},   {u"from"_s, u"Teo"_s},
-            {u"text"_s, text},            {u"claim_support"_s, support},
-            {u"proof_type"_s, type},      {u"proof_strength"_s, strength},
+    return {{u"kind"_s, u"imessage"_s},
+            {u"from"_s, u"Teo"_s},
+            {u"text"_s, text},
+            {u"claim_support"_s, support},
+            {u"proof_type"_s, type},
+            {u"proof_strength"_s, strength},
             {u"supports"_s, text.isEmpty() ? QString() : u"backs the read"_s}};
 }
 
@@ -37,7 +40,7 @@ QStringList describe(const QList<ReceiptsSheet::Row>& rows) {
             break;
         case Kind::Receipt:
             lines << u"receipt%1 %2 | %3 | %4"_s.arg(row.lead ? u"*"_s : QString(), row.text,
-                                                      row.evidence, row.supports);
+                                                     row.evidence, row.supports);
             break;
         case Kind::ConnectorState:
             lines << u"state "_s + row.text;
@@ -85,15 +88,14 @@ private slots:
         QTest::addColumn<QString>("support");
         QTest::addColumn<QString>("strength");
         QTest::addColumn<QString>("line");
-        QTest::newRow("build") << u"build"_s << u"strong"_s << u"adjacent"_s
-                               << u"build evidence"_s;
+        QTest::newRow("build") << u"build"_s << u"strong"_s << u"adjacent"_s << u"build evidence"_s;
         QTest::newRow("relationship, weak but direct")
             << u"relationship"_s << u"weak"_s << u"direct"_s << u"relationship evidence"_s;
         QTest::newRow("capitalised, weak and adjacent")
             << u"Logistics"_s << u"weak"_s << u"ADJACENT"_s
             << u"logistics evidence · adjacent, weak"_s;
-        QTest::newRow("adjacent but strong") << u"other"_s << u"Strong"_s << u"adjacent"_s
-                                             << u"other evidence"_s;
+        QTest::newRow("adjacent but strong")
+            << u"other"_s << u"Strong"_s << u"adjacent"_s << u"other evidence"_s;
         QTest::newRow("an unknown kind never shows the suffix")
             << u"calendar"_s << u"weak"_s << u"adjacent"_s << QString();
         QTest::newRow("no kind") << QString() << u"strong"_s << QString() << QString();
@@ -174,9 +176,8 @@ private slots:
         QFETCH(QStringList, rows);
         sheet_->open(withSheet(u"w"_s, {{u"meta"_s, QJsonObject{{u"trace_node_id"_s, u"n1"_s}}}}));
         QCOMPARE(client_->calls, QStringList{u"trace n1"_s});
-        QCOMPARE(describe(sheet_->rows()),
-                 (QStringList{u"heading From your connectors"_s,
-                              u"state Tracing connector sources…"_s}));
+        QCOMPARE(describe(sheet_->rows()), (QStringList{u"heading From your connectors"_s,
+                                                        u"state Tracing connector sources…"_s}));
         if (fails) {
             ScriptedReadClient::fail(client_->traces, u"HTTP 500"_s);
         } else {

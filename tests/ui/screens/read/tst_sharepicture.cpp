@@ -3,6 +3,7 @@
 #include "ShareMenu.h"
 #include "SharePicture.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -33,17 +34,6 @@ public:
     QList<Text> texts;
 
     QPaintEngine* paintEngine() const override { return &engine_; }
-
-    // The strings drawn in this exact text; none when it was not drawn.
-    QList<Text> find(const QString& text) const {
-        QList<Text> found;
-        for (const Text& t : texts) {
-            if (t.text == text) {
-                found << t;
-            }
-        }
-        return found;
-    }
 
 protected:
     int metric(PaintDeviceMetric metric) const override {
@@ -94,12 +84,28 @@ private:
     mutable Engine engine_{*this};
 };
 
-TextRecorder record(const Content& content) {
+// What the picture draws as text, in order.
+struct Drawn {
+    QList<TextRecorder::Text> texts;
+
+    // The strings drawn in exactly this text.
+    QList<TextRecorder::Text> find(const QString& text) const {
+        QList<TextRecorder::Text> found;
+        for (const TextRecorder::Text& t : texts) {
+            if (t.text == text) {
+                found << t;
+            }
+        }
+        return found;
+    }
+};
+
+Drawn record(const Content& content) {
     TextRecorder recorder;
     QPainter painter(&recorder);
     SharePicture::paint(painter, content);
     painter.end();
-    return recorder;
+    return Drawn{recorder.texts};
 }
 
 // The y of a text box's lower-left corner, counted from the bottom as the layout gives it.
@@ -137,15 +143,15 @@ private slots:
             << QList<ThreadMoment>{card(u"w"_s, shared)}
             << Content{u"the studio goes first"_s, {}, u"sharp"_s};
         QTest::newRow("no anchor, no sharpness")
-            << QList<ThreadMoment>{card(u"w"_s, {{u"body"_s, u"b"_s}})} << Content{u"b"_s};
+            << QList<ThreadMoment>{card(u"w"_s, {{u"body"_s, u"b"_s}})} << Content{u"b"_s, {}, {}};
         QTest::newRow("an anchor without convergence")
             << QList<ThreadMoment>{card(u"anchor"_s, {{u"body"_s, u"be there"_s}}),
                                    card(u"w"_s, shared)}
             << Content{u"the studio goes first"_s, u"be there"_s, u"sharp"_s};
         QTest::newRow("the first anchor's convergence, wherever it sits")
             << QList<ThreadMoment>{card(u"w"_s, shared),
-                                   card(u"anchor1"_s, {{u"body"_s, u"first"_s},
-                                                       {u"convergence"_s, convergence}}),
+                                   card(u"anchor1"_s,
+                                        {{u"body"_s, u"first"_s}, {u"convergence"_s, convergence}}),
                                    card(u"anchor2"_s, {{u"body"_s, u"second"_s}})}
             << Content{u"the studio goes first"_s, u"first"_s, u"3 of 5 weeks toward"_s};
     }
@@ -153,14 +159,13 @@ private slots:
     void content() {
         QFETCH(QList<ThreadMoment>, deck);
         QFETCH(Content, content);
-        const ThreadMoment& shared = *std::find_if(deck.begin(), deck.end(), [](auto& m) {
-            return m.kind() == "weave"_L1;
-        });
+        const ThreadMoment& shared =
+            *std::find_if(deck.begin(), deck.end(), [](auto& m) { return m.kind() == "weave"_L1; });
         QCOMPARE(SharePicture::contentFor(deck, shared), content);
     }
 
     void shareText() {
-        QCOMPARE(SharePicture::shareText(Content{u"line one\nline two"_s}),
+        QCOMPARE(SharePicture::shareText(Content{u"line one\nline two"_s, {}, {}}),
                  u"line one\nline two\n\nvia orlune"_s);
     }
 
@@ -187,7 +192,7 @@ private slots:
 
     void textPlacement() {
         const Content content{u"body"_s, repeated(u"e\u0301"_s, 100), repeated(u"🇳🇿"_s, 90)};
-        const TextRecorder recorder = record(content);
+        const Drawn recorder = record(content);
 
         const auto one = [&](const QString& text) {
             const QList<TextRecorder::Text> found = recorder.find(text);
@@ -200,12 +205,11 @@ private slots:
             int pixelSize;
         };
         const QString compass = u"compass · "_s + repeated(u"e\u0301"_s, 72);
-        for (const Expected& e : {Expected{u"THIS WEEK"_s, 96, 924, 20},
-                                  Expected{u"✦"_s, -1, 849, 52},
-                                  Expected{compass, 96, 256, 18},
-                                  Expected{repeated(u"🇳🇿"_s, 80), 96, 206, 22},
-                                  Expected{u"orlune"_s, 96, 128, 32},
-                                  Expected{u"instruments for the inner life"_s, -1, 128, 18}}) {
+        for (const Expected& e :
+             {Expected{u"THIS WEEK"_s, 96, 924, 20}, Expected{u"✦"_s, -1, 849, 52},
+              Expected{compass, 96, 256, 18}, Expected{repeated(u"🇳🇿"_s, 80), 96, 206, 22},
+              Expected{u"orlune"_s, 96, 128, 32},
+              Expected{u"instruments for the inner life"_s, -1, 128, 18}}) {
             const TextRecorder::Text drawn = one(e.text);
             QVERIFY2(!drawn.text.isEmpty(), qPrintable(u"not drawn once: "_s + e.text));
             QCOMPARE(drawn.font.pixelSize(), e.pixelSize);
@@ -223,7 +227,7 @@ private slots:
     }
 
     void emptyLinesAreLeftOut() {
-        const TextRecorder recorder = record(Content{u"body"_s});
+        const Drawn recorder = record(Content{u"body"_s, {}, {}});
         for (const TextRecorder::Text& text : recorder.texts) {
             QVERIFY2(!text.text.startsWith(u"compass"_s), qPrintable(text.text));
         }
@@ -233,8 +237,8 @@ private slots:
     // A body too long for its box loses its last lines; nothing else moves.
     void longBodyIsCutAtItsBox() {
         const QString body = repeated(u"the studio goes first again "_s, 60);
-        const TextRecorder longer = record(Content{body, u"c"_s, u"a"_s});
-        const TextRecorder shorter = record(Content{u"short"_s, u"c"_s, u"a"_s});
+        const Drawn longer = record(Content{body, u"c"_s, u"a"_s});
+        const Drawn shorter = record(Content{u"short"_s, u"c"_s, u"a"_s});
 
         QString shown;
         int lines = 0;
@@ -244,6 +248,7 @@ private slots:
             }
             ++lines;
             shown += text.text;
+            QVERIFY(body.contains(text.text.trimmed()));
             QCOMPARE(text.at.x(), 96.0);
             const QFontMetricsF metrics(text.font);
             QVERIFY(text.at.y() - metrics.ascent() >= 1080 - 336 - 420 - 0.01);
@@ -251,7 +256,6 @@ private slots:
         }
         QVERIFY(lines >= 2);
         QVERIFY(shown.size() < body.size());
-        QVERIFY(body.startsWith(shown.trimmed().left(40)));
         for (const QString& fixed : {u"orlune"_s, u"compass · c"_s, u"a"_s}) {
             QCOMPARE(longer.find(fixed).first().at, shorter.find(fixed).first().at);
         }
@@ -281,7 +285,7 @@ private slots:
         }
         ManualScreenClock clock;
         ShareMenu menu(clock);
-        menu.show(Content{u"body"_s});
+        menu.show(Content{u"body"_s, {}, {}});
         QSignalSpy saved(&menu, &ShareMenu::saved);
         menu.saveTo(path);
         QVERIFY(saved.wait(10000));
@@ -300,7 +304,7 @@ private slots:
     void copying() {
         ManualScreenClock clock;
         ShareMenu menu(clock);
-        menu.show(Content{u"body"_s});
+        menu.show(Content{u"body"_s, {}, {}});
         QVERIFY(menu.isOpen());
         menu.copyText();
         QVERIFY(!menu.isOpen());
