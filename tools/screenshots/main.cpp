@@ -2,6 +2,7 @@
 // stand-in web service, and writes one PNG per state.
 #include "AppScreens.h"
 #include "MemorySecretStore.h"
+#include "NativeKnowView.h"
 #include "NativeThreadView.h"
 #include "OrluneAppViewModel.h"
 #include "OrluneAuthStore.h"
@@ -18,6 +19,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QNetworkReply>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QThread>
@@ -280,6 +282,65 @@ QList<Shot> readShots() {
     };
 }
 
+// The Know tab once its first fetch is answered; then `then` puts the screen into the state shown.
+Shot::Prepare knowTab(const QJsonObject& switches,
+                      const std::function<bool(NativeKnowView&)>& then = {}) {
+    return [switches, then](OrluneAppViewModel& app, StandInService& service) {
+        if (!switches.isEmpty() && !service.setSwitches(switches)) {
+            return false;
+        }
+        app.selectTab(2);
+        auto* view = qobject_cast<NativeKnowView*>(app.screenModel());
+        if (!view || !waitFor([view] { return !view->loading(); })) {
+            return false;
+        }
+        return !then || then(*view);
+    };
+}
+
+// Scrolls the Know sections to their end, for the sections below the window's height.
+bool scrollKnowToEnd() {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        auto* quick = qobject_cast<QQuickWindow*>(window);
+        QQuickItem* sections =
+            quick ? quick->contentItem()->findChild<QQuickItem*>(QStringLiteral("knowSections"))
+                  : nullptr;
+        if (sections) {
+            settle();
+            const qreal end = sections->property("contentHeight").toReal() - sections->height();
+            sections->setProperty("contentY", std::max<qreal>(end, 0));
+            return true;
+        }
+    }
+    return false;
+}
+
+QList<Shot> knowShots() {
+    return {
+        {QStringLiteral("know"),
+         QStringLiteral("Know: the header, the intent, fade labels and vetoes, beliefs"),
+         knowTab({})},
+        {QStringLiteral("know-end"),
+         QStringLiteral("Know: scrolled to the beliefs, sources and corrections line"),
+         knowTab({}, [](NativeKnowView&) { return scrollKnowToEnd(); })},
+        {QStringLiteral("know-saved"), QStringLiteral("Know: a saved intent and its status line"),
+         knowTab({},
+                 [](NativeKnowView& view) {
+                     view.setIntentText(QStringLiteral("more clay, less email"));
+                     view.saveIntent();
+                     return waitFor([&view] { return !view.savingIntent(); }) &&
+                            !view.statusMessage().isEmpty();
+                 })},
+        {QStringLiteral("know-error"), QStringLiteral("Know: the first fetch failed"),
+         knowTab({{QStringLiteral("errors"),
+                   QJsonObject{
+                       {QStringLiteral("GET /api/me/knows"),
+                        QJsonObject{{QStringLiteral("status"), 503},
+                                    {QStringLiteral("error"),
+                                     QStringLiteral("orlune is resting — try again soon")}}}}}})},
+    };
+}
+
 QList<Shot> shots() {
     const auto tab = [](int raw) {
         return [raw](OrluneAppViewModel& app, StandInService&) {
@@ -385,7 +446,7 @@ int main(int argc, char** argv) {
                                  QStringLiteral("States to render (default: all)."), "[state...]");
     parser.process(application);
 
-    const QList<Shot> all = shots() + readShots();
+    const QList<Shot> all = shots() + readShots() + knowShots();
     if (parser.isSet(listOption)) {
         for (const Shot& shot : all) {
             std::printf("%-16s %s\n", qPrintable(shot.name), qPrintable(shot.description));
