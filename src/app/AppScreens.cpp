@@ -2,6 +2,7 @@
 
 #include "OrluneScreens.h"
 #include "ReadScreen.h"
+#include "TodayScreen.h"
 
 namespace AppScreens {
 
@@ -10,6 +11,7 @@ void registerAll() {
     for (const OrluneTab tab : OrluneTabs::allCases()) {
         OrluneScreens::registerScreen(tab, OrluneScreens::emptyScreen());
     }
+    OrluneScreens::registerScreen(OrluneTab::today, TodayScreen::screen());
     OrluneScreens::registerScreen(OrluneTab::read, ReadScreen::screen());
 }
 

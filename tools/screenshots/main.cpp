@@ -3,6 +3,7 @@
 #include "AppScreens.h"
 #include "MemorySecretStore.h"
 #include "NativeThreadView.h"
+#include "NativeTodayView.h"
 #include "OrluneAppViewModel.h"
 #include "OrluneAuthStore.h"
 #include "OrluneScreens.h"
@@ -48,9 +49,10 @@ bool requestsSettled() {
                        [](const QNetworkReply* reply) { return reply->isFinished(); });
 }
 
-// Lets the window lay out and paint whatever the last changes caused.
-void settle() {
-    QDeadlineTimer deadline(150);
+// Lets the window lay out and paint whatever the last changes caused, animations included when
+// given their time.
+void settle(int ms = 150) {
+    QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
@@ -209,6 +211,73 @@ QList<Shot> readShots() {
     };
 }
 
+// The Today tab, which the window opens on: once its first answers are in, the stand-in is
+// switched and the screen asks again, then `then` puts it into the state shown.
+Shot::Prepare todayTab(const QJsonObject& switches,
+                       const std::function<bool(NativeTodayView&)>& then = {}) {
+    return [switches, then](OrluneAppViewModel& app, StandInService& service) {
+        auto* view = qobject_cast<NativeTodayView*>(app.screenModel());
+        if (!view || !waitFor(requestsSettled) || !service.setSwitches(switches)) {
+            return false;
+        }
+        view->start();
+        if (!waitFor([view] { return !view->loading() && requestsSettled(); })) {
+            return false;
+        }
+        return !then || then(*view);
+    };
+}
+
+// Opens the item at `row` (-1: the hard one) and lets it finish opening.
+bool openItem(NativeTodayView& view, int row) {
+    view.toggleItem(row);
+    settle(400);
+    return view.isExpanded();
+}
+
+QList<Shot> todayShots() {
+    const QJsonObject setupDone{{QStringLiteral("onboarding_complete"), true}};
+    return {
+        {QStringLiteral("today-frog"), QStringLiteral("Today: the hard one open on its receipt"),
+         todayTab(setupDone, [](NativeTodayView& view) { return openItem(view, -1); })},
+        {QStringLiteral("today-quick-wins"), QStringLiteral("Today: a quick win open"),
+         todayTab(setupDone, [](NativeTodayView& view) { return openItem(view, 0); })},
+        {QStringLiteral("today-done"), QStringLiteral("Today: every item answered, done for today"),
+         todayTab(setupDone,
+                  [](NativeTodayView& view) {
+                      while (view.hasFrog() || !view.supports().isEmpty()) {
+                          const int before = int(view.supports().size()) + int(view.hasFrog());
+                          view.submitItem(view.hasFrog() ? -1 : 0, NativeTodayView::Feedback::Done);
+                          if (!waitFor([&view, before] {
+                                  return int(view.supports().size()) + int(view.hasFrog()) < before;
+                              })) {
+                              return false;
+                          }
+                      }
+                      return view.showDone();
+                  })},
+        {QStringLiteral("today-empty"), QStringLiteral("Today: a new account's empty day"),
+         todayTab({{QStringLiteral("onboarding_complete"), true},
+                   {QStringLiteral("empty_today"), true}})},
+        {QStringLiteral("today-quick-setup"),
+         QStringLiteral("Today: the quick-setup question with an answer typed"),
+         todayTab({},
+                  [](NativeTodayView& view) {
+                      view.setOnboardingAnswer(
+                          QStringLiteral("the Harbour St planting plan, and Teo's exams"));
+                      return view.showOverlay();
+                  })},
+        {QStringLiteral("today-error"), QStringLiteral("Today: the day could not be loaded"),
+         todayTab(
+             {{QStringLiteral("errors"),
+               QJsonObject{{QStringLiteral("GET /api/me/today"),
+                            QJsonObject{{QStringLiteral("status"), 503},
+                                        {QStringLiteral("error"),
+                                         QStringLiteral("today is resting — try again soon")}}}}},
+              {QStringLiteral("onboarding_complete"), true}})},
+    };
+}
+
 QList<Shot> shots() {
     const auto tab = [](int raw) {
         return [raw](OrluneAppViewModel& app, StandInService&) {
@@ -314,7 +383,7 @@ int main(int argc, char** argv) {
                                  QStringLiteral("States to render (default: all)."), "[state...]");
     parser.process(application);
 
-    const QList<Shot> all = shots() + readShots();
+    const QList<Shot> all = shots() + readShots() + todayShots();
     if (parser.isSet(listOption)) {
         for (const Shot& shot : all) {
             std::printf("%-16s %s\n", qPrintable(shot.name), qPrintable(shot.description));
