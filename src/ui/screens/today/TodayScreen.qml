@@ -105,12 +105,12 @@ Item {
                 }
 
                 FrogCard {
+                    id: frogCard
                     objectName: "frogCard"
                     width: parent.width
                     visible: root.model.hasFrog
                     item: root.model.frog
-                    expanded: root.model.hasFrog
-                              && root.model.expandedItemId === root.model.frog.id
+                    expanded: root.model.hasFrog && root.model.expandedItemId === frogCard.item.id
                     onToggled: root.model.toggleItem(-1)
                     onDone: root.model.submitItem(-1, NativeTodayView.Done)
                     onMenuRequested: anchor => menu.openAt(anchor, -1)

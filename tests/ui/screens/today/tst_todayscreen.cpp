@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -46,7 +47,16 @@ private:
         QTest::mouseClick(window_, Qt::LeftButton, {}, target->mapToScene(local).toPoint());
     }
 
+    // True once an opening part has reached its full height.
+    bool opened(const QString& name) {
+        QQuickItem* found = item(name);
+        return shown(name) && found->height() == found->implicitHeight();
+    }
+
     void click(const QString& name) {
+        // Columns place their items when the window polishes; a click before that lands where
+        // the item was.
+        QVERIFY(QQuickTest::qWaitForPolish(window_));
         QQuickItem* target = item(name);
         QVERIFY2(target && target->isVisible(), qPrintable(u"not shown: "_s + name));
         clickAt(target, QPointF(target->width(), target->height()) / 2);
@@ -132,7 +142,7 @@ private slots:
 
         // A tap on the card opens it; a tap on its answers does not close it.
         click(u"frogLabel"_s);
-        QTRY_VERIFY(shown(u"frogReceipt"_s));
+        QTRY_VERIFY(opened(u"frogReceipt"_s));
         QVERIFY(!shown(u"frogWhy"_s));
         click(u"frogActionsDone"_s);
         QCOMPARE(client_->calls, QStringList{u"feedback frog done"_s});
@@ -147,8 +157,8 @@ private slots:
 
         // Opening a quick win closes the hard one.
         click(u"supportRow_bHeader"_s);
-        QTRY_VERIFY(shown(u"supportRow_bActionsMenu"_s));
         QTRY_VERIFY(!shown(u"frogReceipt"_s));
+        QTRY_VERIFY(shown(u"supportRow_bActionsMenu"_s));
         click(u"supportRow_bActionsMenu"_s);
         QTRY_VERIFY(shown(u"menuWrong"_s));
         click(u"menuWrong"_s);
