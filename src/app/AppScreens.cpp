@@ -3,6 +3,7 @@
 #include "KnowScreen.h"
 #include "OrluneScreens.h"
 #include "ReadScreen.h"
+#include "TodayScreen.h"
 
 namespace AppScreens {
 
@@ -11,6 +12,7 @@ void registerAll() {
     for (const OrluneTab tab : OrluneTabs::allCases()) {
         OrluneScreens::registerScreen(tab, OrluneScreens::emptyScreen());
     }
+    OrluneScreens::registerScreen(OrluneTab::today, TodayScreen::screen());
     OrluneScreens::registerScreen(OrluneTab::read, ReadScreen::screen());
     OrluneScreens::registerScreen(OrluneTab::know, KnowScreen::screen());
 }

@@ -123,6 +123,7 @@ QString SampleAccount::setSwitches(const QJsonObject& changes) {
                      : name == QLatin1String("empty_deck")          ? &next.emptyDeck
                      : name == QLatin1String("compiling")           ? &next.compiling
                      : name == QLatin1String("onboarding_complete") ? &next.onboardingComplete
+                     : name == QLatin1String("empty_today")         ? &next.emptyToday
                      : name == QLatin1String("imessage_connected")  ? &next.imessageConnected
                      : name == QLatin1String("anchor_facets")       ? &next.anchorFacets
                      : name == QLatin1String("compass_proposal")    ? &next.compassProposal
@@ -190,6 +191,7 @@ QJsonObject SampleAccount::switches() const {
             {QStringLiteral("compile_polls"), switches_.compilePolls},
             {QStringLiteral("slow_ms"), switches_.slowMs},
             {QStringLiteral("onboarding_complete"), switches_.onboardingComplete},
+            {QStringLiteral("empty_today"), switches_.emptyToday},
             {QStringLiteral("imessage_connected"), switches_.imessageConnected},
             {QStringLiteral("anchor_facets"), switches_.anchorFacets},
             {QStringLiteral("compass_proposal"), switches_.compassProposal},
@@ -482,7 +484,15 @@ ServiceReply SampleAccount::submitOnboarding(const QJsonObject& body) {
 // --- today ---
 
 QJsonObject SampleAccount::todayPayload() const {
-    return state_.today;
+    if (!switches_.emptyToday) {
+        return state_.today;
+    }
+    // A new account's day: nothing read yet, only the user's own preference.
+    return {{QStringLiteral("stats"), QJsonObject{{QStringLiteral("read_count"), 0},
+                                                  {QStringLiteral("surfaced"), 0},
+                                                  {QStringLiteral("suppressed"), 0}}},
+            {QStringLiteral("prefs"), state_.today.value(QStringLiteral("prefs"))},
+            {QStringLiteral("done"), true}};
 }
 
 ServiceReply SampleAccount::today() const {
@@ -506,6 +516,9 @@ ServiceReply SampleAccount::todayUpdate(const QJsonObject& body) {
         return ServiceReply::error(400, QStringLiteral("unknown action"));
     }
 
+    if (switches_.emptyToday) {
+        return ServiceReply::error(404, QStringLiteral("that item is no longer on today"));
+    }
     const QString itemId = body.value(QStringLiteral("item_id")).toString();
     QJsonObject item;
     const QJsonObject frog = state_.today.value(QStringLiteral("frog")).toObject();

@@ -37,6 +37,8 @@ private:
         bool compassProposal = true;
         int slowMs = 0;
         bool onboardingComplete = false;
+        // Today answers a day with nothing read and nothing to do.
+        bool emptyToday = false;
         bool imessageConnected = true;
         QJsonObject errors; // "METHOD /route" -> {"status": n, "error": text}
     };

@@ -4,6 +4,7 @@
 #include "MemorySecretStore.h"
 #include "NativeKnowView.h"
 #include "NativeThreadView.h"
+#include "NativeTodayView.h"
 #include "OrluneAppViewModel.h"
 #include "OrluneAuthStore.h"
 #include "OrluneScreens.h"
@@ -51,9 +52,10 @@ bool requestsSettled() {
                        [](const QNetworkReply* reply) { return reply->isFinished(); });
 }
 
-// Lets the window lay out and paint whatever the last changes caused.
-void settle() {
-    QDeadlineTimer deadline(150);
+// Lets the window lay out and paint whatever the last changes caused, animations included when
+// given their time.
+void settle(int ms = 150) {
+    QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
@@ -298,6 +300,24 @@ Shot::Prepare knowTab(const QJsonObject& switches,
     };
 }
 
+
+// The Today tab, which the window opens on: once its first answers are in, the stand-in is
+// switched and the screen asks again, then `then` puts it into the state shown.
+Shot::Prepare todayTab(const QJsonObject& switches,
+                       const std::function<bool(NativeTodayView&)>& then = {}) {
+    return [switches, then](OrluneAppViewModel& app, StandInService& service) {
+        auto* view = qobject_cast<NativeTodayView*>(app.screenModel());
+        if (!view || !waitFor(requestsSettled) || !service.setSwitches(switches)) {
+            return false;
+        }
+        view->start();
+        if (!waitFor([view] { return !view->loading() && requestsSettled(); })) {
+            return false;
+        }
+        return !then || then(*view);
+    };
+}
+
 // Scrolls the Know sections to their end, for the sections below the window's height.
 bool scrollKnowToEnd() {
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
@@ -338,6 +358,56 @@ QList<Shot> knowShots() {
                         QJsonObject{{QStringLiteral("status"), 503},
                                     {QStringLiteral("error"),
                                      QStringLiteral("orlune is resting — try again soon")}}}}}})},
+    };
+}
+
+// Opens the item at `row` (-1: the hard one) and lets it finish opening.
+bool openItem(NativeTodayView& view, int row) {
+    view.toggleItem(row);
+    settle(400);
+    return view.isExpanded();
+}
+
+QList<Shot> todayShots() {
+    const QJsonObject setupDone{{QStringLiteral("onboarding_complete"), true}};
+    return {
+        {QStringLiteral("today-frog"), QStringLiteral("Today: the hard one open on its receipt"),
+         todayTab(setupDone, [](NativeTodayView& view) { return openItem(view, -1); })},
+        {QStringLiteral("today-quick-wins"), QStringLiteral("Today: a quick win open"),
+         todayTab(setupDone, [](NativeTodayView& view) { return openItem(view, 0); })},
+        {QStringLiteral("today-done"), QStringLiteral("Today: every item answered, done for today"),
+         todayTab(setupDone,
+                  [](NativeTodayView& view) {
+                      while (view.hasFrog() || !view.supports().isEmpty()) {
+                          const int before = int(view.supports().size()) + int(view.hasFrog());
+                          view.submitItem(view.hasFrog() ? -1 : 0, NativeTodayView::Feedback::Done);
+                          if (!waitFor([&view, before] {
+                                  return int(view.supports().size()) + int(view.hasFrog()) < before;
+                              })) {
+                              return false;
+                          }
+                      }
+                      return view.showDone();
+                  })},
+        {QStringLiteral("today-empty"), QStringLiteral("Today: a new account's empty day"),
+         todayTab({{QStringLiteral("onboarding_complete"), true},
+                   {QStringLiteral("empty_today"), true}})},
+        {QStringLiteral("today-quick-setup"),
+         QStringLiteral("Today: the quick-setup question with an answer typed"),
+         todayTab({},
+                  [](NativeTodayView& view) {
+                      view.setOnboardingAnswer(
+                          QStringLiteral("the Harbour St planting plan, and Teo's exams"));
+                      return view.showOverlay();
+                  })},
+        {QStringLiteral("today-error"), QStringLiteral("Today: the day could not be loaded"),
+         todayTab(
+             {{QStringLiteral("errors"),
+               QJsonObject{{QStringLiteral("GET /api/me/today"),
+                            QJsonObject{{QStringLiteral("status"), 503},
+                                        {QStringLiteral("error"),
+                                         QStringLiteral("today is resting — try again soon")}}}}},
+              {QStringLiteral("onboarding_complete"), true}})},
     };
 }
 
@@ -446,7 +516,7 @@ int main(int argc, char** argv) {
                                  QStringLiteral("States to render (default: all)."), "[state...]");
     parser.process(application);
 
-    const QList<Shot> all = shots() + readShots() + knowShots();
+    const QList<Shot> all = shots() + readShots() + todayShots() + knowShots();
     if (parser.isSet(listOption)) {
         for (const Shot& shot : all) {
             std::printf("%-16s %s\n", qPrintable(shot.name), qPrintable(shot.description));

@@ -697,6 +697,33 @@ private slots:
                  400);
     }
 
+    void emptyTodayKeepsThePreferenceAndHasNothingToAnswer() {
+        TestHome home;
+        DevService service;
+        const QByteArray token = service.token().toLatin1();
+        service.setSwitches({{u"empty_today"_s, true}});
+        const QJsonObject today = service.send("GET", u"/api/me/today"_s, {}, token).object();
+        QVERIFY(!today.contains(u"frog"_s));
+        QVERIFY(!today.contains(u"supports"_s));
+        QCOMPARE(today[u"stats"_s][u"read_count"_s].toInt(), 0);
+        QCOMPARE(today[u"stats"_s][u"surfaced"_s].toInt(), 0);
+        QCOMPARE(today[u"prefs"_s][u"morning_text"_s], QJsonValue(true));
+
+        const auto off = service.send(
+            "POST", u"/api/me/today"_s,
+            json({{u"action"_s, u"set_morning"_s}, {u"morning_text"_s, false}}), token);
+        QCOMPARE(off.object()[u"today"_s][u"prefs"_s][u"morning_text"_s], QJsonValue(false));
+        QVERIFY(!off.object()[u"today"_s].toObject().contains(u"frog"_s));
+        // The sample's items are still behind the switch, but not on this day.
+        QCOMPARE(
+            service
+                .send("POST", u"/api/me/today"_s,
+                      json({{u"item_id"_s, u"today-schedule-deniz"_s}, {u"action"_s, u"done"_s}}),
+                      token)
+                .status,
+            404);
+    }
+
     void knowCorrections() {
         TestHome home;
         DevService service;

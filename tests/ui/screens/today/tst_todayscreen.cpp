@@ -1,0 +1,209 @@
+#include "ManualScreenClock.h"
+#include "NativeTodayView.h"
+#include "OrluneScreens.h"
+#include "QuickItems.h"
+#include "ScriptedTodayClient.h"
+#include "TestHome.h"
+#include "ThreadWindowController.h"
+#include "TodayFixtures.h"
+#include "TodayScreen.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using TodayFixtures::fullDay;
+using TodayFixtures::question;
+
+// The Today tab in the real main window, driven as a user drives it: clicks at items' centres and
+// key presses, against a scripted service. The window opens on Today.
+class TodayScreenTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::optional<TestHome> home_;
+    ManualScreenClock clock_;
+    std::shared_ptr<ScriptedTodayClient> client_;
+    std::unique_ptr<ThreadWindowController> controller_;
+    QQuickWindow* window_ = nullptr;
+
+    QQuickItem* item(const QString& name) {
+        QQuickItem* shownItem = findItem(window_->contentItem(), name, true);
+        return shownItem ? shownItem : findItem(window_->contentItem(), name);
+    }
+
+    // True when the item exists and is visible with all its parents.
+    bool shown(const QString& name) {
+        QQuickItem* found = item(name);
+        return found && found->isVisible() && found->height() > 0;
+    }
+
+    QString text(const QString& name) { return item(name)->property("text").toString(); }
+
+    void clickAt(QQuickItem* target, QPointF local) {
+        QTest::mouseClick(window_, Qt::LeftButton, {}, target->mapToScene(local).toPoint());
+    }
+
+    // True once an opening part has reached its full height.
+    bool opened(const QString& name) {
+        QQuickItem* found = item(name);
+        return shown(name) && found->height() == found->implicitHeight();
+    }
+
+    void click(const QString& name) {
+        // Columns place their items when the window polishes; a click before that lands where
+        // the item was.
+        QVERIFY(QQuickTest::qWaitForPolish(window_));
+        QQuickItem* target = item(name);
+        QVERIFY2(target && target->isVisible(), qPrintable(u"not shown: "_s + name));
+        clickAt(target, QPointF(target->width(), target->height()) / 2);
+    }
+
+    // Types plain ASCII text, one key press per character.
+    void type(const QString& text) {
+        for (const QChar c : text) {
+            QTest::keyClick(window_, c.toLatin1());
+        }
+    }
+
+    NativeTodayView* view() {
+        return qobject_cast<NativeTodayView*>(controller_->model()->screenModel());
+    }
+
+private slots:
+    void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+
+    void init() {
+        home_.emplace();
+        client_ = std::make_shared<ScriptedTodayClient>();
+        OrluneScreens::setClock(&clock_);
+        for (const OrluneTab tab : OrluneTabs::allCases()) {
+            OrluneScreens::registerScreen(tab, OrluneScreens::emptyScreen());
+        }
+        OrluneScreens::registerScreen(OrluneTab::today,
+                                      TodayScreen::screen([this] { return client_; }));
+        controller_ = std::make_unique<ThreadWindowController>([] {});
+        controller_->presentThread();
+        window_ = controller_->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        QTRY_VERIFY(shown(u"spinner"_s));
+        QCOMPARE(client_->calls, (QStringList{u"onboarding"_s, u"today"_s}));
+    }
+
+    void cleanup() {
+        controller_.reset();
+        OrluneScreens::setClock(nullptr);
+        home_.reset();
+    }
+
+    void quickSetupTakesTypedAnswersOneQuestionAtATime() {
+        ScriptedTodayClient::succeed(client_->onboardings, question(u"what takes your time?"_s));
+        ScriptedTodayClient::succeed(client_->fetches, fullDay());
+        QTRY_VERIFY(shown(u"quickSetup"_s));
+        QCOMPARE(text(u"quickSetupQuestion"_s), u"what takes your time?"_s);
+        client_->calls.clear();
+
+        // The dimmed area takes a click and does nothing with it, not even reach the day below.
+        QTest::mouseClick(window_, Qt::LeftButton, {},
+                          item(u"quickSetup"_s)->mapToScene(QPointF(30, 30)).toPoint());
+        click(u"quickSetupContinue"_s);
+        QVERIFY(shown(u"quickSetup"_s));
+        QVERIFY(client_->calls.isEmpty());
+
+        click(u"quickSetupAnswer"_s);
+        type(u"the studio"_s);
+        QTest::keyClick(window_, Qt::Key_Return);
+        type(u"and Teo"_s);
+        click(u"quickSetupContinue"_s);
+        QCOMPARE(client_->calls, QStringList{u"answer the studio\nand Teo"_s});
+        ScriptedTodayClient::succeed(client_->answers, question(u"who matters most?"_s, 1));
+        QTRY_COMPARE(text(u"quickSetupQuestion"_s), u"who matters most?"_s);
+        QCOMPARE(text(u"quickSetupAnswer"_s), QString());
+
+        click(u"quickSetupAnswer"_s);
+        type(u"not this one"_s);
+        click(u"quickSetupSkip"_s);
+        QCOMPARE(client_->calls.last(), u"skip"_s);
+        ScriptedTodayClient::succeed(client_->answers, TodayFixtures::complete());
+        QTRY_VERIFY(!shown(u"quickSetup"_s));
+        QCOMPARE(client_->calls.last(), u"today"_s);
+    }
+
+    void itemsOpenAndTakeFeedbackByClicks() {
+        ScriptedTodayClient::succeed(client_->onboardings, TodayFixtures::complete());
+        ScriptedTodayClient::succeed(client_->fetches, fullDay());
+        QTRY_VERIFY(shown(u"frogCard"_s));
+        QCOMPARE(text(u"headline"_s), u"one thing needs you."_s);
+        QVERIFY(shown(u"frogWhy"_s));
+        client_->calls.clear();
+
+        // A tap on the card opens it; a tap on its answers does not close it.
+        click(u"frogLabel"_s);
+        QTRY_VERIFY(opened(u"frogReceipt"_s));
+        QVERIFY(!shown(u"frogWhy"_s));
+        click(u"frogActionsDone"_s);
+        QCOMPARE(client_->calls, QStringList{u"feedback frog done"_s});
+        QCOMPARE(view()->expandedItemId(), u"frog"_s);
+        click(u"frogActionsMenu"_s);
+        QTRY_VERIFY(shown(u"feedbackMenu"_s));
+        QCOMPARE(view()->expandedItemId(), u"frog"_s);
+        // A click beside the menu closes it and sends nothing.
+        click(u"headline"_s);
+        QTRY_VERIFY(!shown(u"feedbackMenu"_s));
+        QCOMPARE(client_->calls.size(), 1);
+
+        // Opening a quick win closes the hard one.
+        click(u"supportRow_bHeader"_s);
+        QTRY_VERIFY(!shown(u"frogReceipt"_s));
+        QTRY_VERIFY(shown(u"supportRow_bActionsMenu"_s));
+        click(u"supportRow_bActionsMenu"_s);
+        QTRY_VERIFY(shown(u"menuWrong"_s));
+        click(u"menuWrong"_s);
+        QCOMPARE(client_->calls.last(), u"feedback b wrong"_s);
+        QTRY_VERIFY(!shown(u"feedbackMenu"_s));
+
+        ScriptedTodayClient::succeed(
+            client_->feedbacks, TodayFixtures::day(14, 0, true, {{u"declared"_s, u"rest"_s}}), 1);
+        QTRY_COMPARE(text(u"statusLine"_s), u"got it — less like this tomorrow"_s);
+        QTRY_VERIFY(!shown(u"frogCard"_s));
+        QVERIFY(!shown(u"quickWins"_s));
+        QVERIFY(shown(u"doneBlock"_s));
+        QCOMPARE(text(u"doneBlock"_s), u"done for today."_s);
+        QCOMPARE(text(u"declared"_s), u"making room for: rest"_s);
+    }
+
+    void morningCheckboxRevertsWhenRefused() {
+        ScriptedTodayClient::succeed(client_->onboardings, TodayFixtures::complete());
+        ScriptedTodayClient::succeed(client_->fetches, fullDay(true));
+        QTRY_VERIFY(shown(u"morningCheckbox"_s));
+        client_->calls.clear();
+
+        click(u"morningCheckbox"_s);
+        QCOMPARE(client_->calls, QStringList{u"morning false"_s});
+        QTRY_COMPARE(text(u"morningLine"_s), u"off until you toggle it on"_s);
+        ScriptedTodayClient::fail(client_->mornings, u"texts are resting"_s);
+        QTRY_COMPARE(text(u"statusLine"_s), u"texts are resting"_s);
+        QVERIFY(text(u"morningLine"_s).startsWith(u"next text: "_s));
+        QCOMPARE(client_->calls.size(), 1);
+
+        // The box still follows clicks after being put back.
+        click(u"morningCheckbox"_s);
+        QCOMPARE(client_->calls.last(), u"morning false"_s);
+        ScriptedTodayClient::succeed(client_->mornings, fullDay(false));
+        QTRY_COMPARE(text(u"statusLine"_s), u"morning text off"_s);
+        QCOMPARE(text(u"morningLine"_s), u"off until you toggle it on"_s);
+    }
+
+    void failedLoadShowsTheMessage() {
+        ScriptedTodayClient::fail(client_->fetches, QString());
+        QTRY_VERIFY(shown(u"errorText"_s));
+        QCOMPARE(text(u"errorText"_s), u"could not load today."_s);
+        QVERIFY(!shown(u"spinner"_s));
+    }
+};
+
+QTEST_MAIN(TodayScreenTest)
+#include "tst_todayscreen.moc"
