@@ -34,7 +34,8 @@ function install({ switches, out, err }) {
     }
     const config = loaded.config ?? defaultConfig();
     const note = agentsFor(switches.platform).installSync(config);
-    out(`Background sync installed: every ${config.interval_hours}h${intervalNote(loaded)}.${note}`);
+    const every = `every ${config.interval_hours}h${intervalNote(loaded)}`;
+    out(`Background sync installed: ${every}.${note}`);
 }
 
 function apply({ switches, out }) {

@@ -18,7 +18,11 @@ const WANTS = `${UNITS}/timers.target.wants/orlune-sync.timer`;
 const config = (interval) => ({
     interval_hours: interval,
     sources: {
-        imessage: true, browser: false, calendar: false, claude_desktop: false, shell_history: false,
+        imessage: true,
+        browser: false,
+        calendar: false,
+        claude_desktop: false,
+        shell_history: false,
     },
     auto_update: false,
 });
@@ -75,7 +79,10 @@ test('menu install writes an autostart entry that validates and names Orlune', a
         {
             name: 'folder needing quotes',
             folder: 'my "apps" 100% $HOME',
-            exec: (dir) => `"${dir.replace(/["$]/g, (c) => `\\\\${c}`).replace(/%/g, '%%')}/Orlune"`,
+            exec: (dir) => {
+                const escaped = dir.replace(/["$]/g, (c) => `\\\\${c}`).replace(/%/g, '%%');
+                return `"${escaped}/Orlune"`;
+            },
         },
     ];
     for (const c of cases) {
@@ -108,18 +115,40 @@ test('menu install follows an absolute XDG_CONFIG_HOME and ignores a relative on
     }
 });
 
-test('without the programs on PATH an install fails and writes no agent', async (t) => {
+test('an install that cannot name its program fails and writes no agent', async (t) => {
     const cases = [
-        { command: ['menu', 'install'], missing: 'Orlune', agent: AUTOSTART },
-        { command: ['daemon', 'install'], missing: 'orlune-sync', agent: TIMER },
+        {
+            name: 'no Orlune on PATH',
+            command: ['menu', 'install'],
+            error: /Orlune is not on PATH/,
+            agent: AUTOSTART,
+        },
+        {
+            name: 'no orlune-sync on PATH',
+            command: ['daemon', 'install'],
+            error: /orlune-sync is not on PATH/,
+            agent: TIMER,
+        },
+        {
+            name: 'orlune-sync where systemd will not start it',
+            command: ['daemon', 'install'],
+            folder: `it's "here"`,
+            error: /systemd cannot start/,
+            agent: TIMER,
+        },
     ];
     for (const c of cases) {
-        await t.test(c.command.join(' '), (t) => {
+        await t.test(c.name, (t) => {
             const home = makeHome(t);
-            const result = run(home, c.command, { ...LINUX, PATH: searchPath(noManager(t)) });
+            const dirs = [noManager(t)];
+            if (c.folder) {
+                dirs.unshift(programs(t, c.folder, { 'orlune-sync': 'exit 0' }));
+            }
+            const result = run(home, c.command, { ...LINUX, PATH: searchPath(...dirs) });
             assert.equal(result.status, 1);
-            assert.match(result.stderr, new RegExp(`${c.missing} is not on PATH`));
+            assert.match(result.stderr, c.error);
             assert.equal(exists(home, c.agent), false);
+            assert.equal(exists(home, SERVICE), false);
         });
     }
 });
@@ -127,6 +156,12 @@ test('without the programs on PATH an install fails and writes no agent', async 
 test('daemon install writes units that verify, on the configured interval', async (t) => {
     const cases = [
         { name: 'no configuration', config: undefined, interval: '4h' },
+        // systemd-analyze checks that the quoted ExecStart names an executable.
+        {
+            name: 'launcher in a folder needing quotes',
+            folder: 'my apps 100% $HOME',
+            interval: '4h',
+        },
         { name: 'one hour', config: config(1), interval: '1h' },
         { name: 'a day', config: config(24), interval: '24h' },
         { name: 'an interval not offered', config: config(6), interval: '4h' },
@@ -137,7 +172,7 @@ test('daemon install writes units that verify, on the configured interval', asyn
             if (c.config) {
                 writeJson(home, '.orlune/sync-config.json', c.config);
             }
-            const bin = programs(t, 'bin', { 'orlune-sync': 'exit 0' });
+            const bin = programs(t, c.folder ?? 'bin', { 'orlune-sync': 'exit 0' });
             const result = run(home, ['daemon', 'install'],
                 { ...LINUX, PATH: searchPath(bin, noManager(t)) });
             assert.equal(result.status, 0, result.stderr);
@@ -146,8 +181,8 @@ test('daemon install writes units that verify, on the configured interval', asyn
             assert.equal(timerSetting(home, 'OnActiveSec'), c.interval);
             assert.equal(timerSetting(home, 'OnUnitActiveSec'), c.interval);
             assert.equal(fs.readlinkSync(file(home, WANTS)), '../orlune-sync.timer');
-            assert.match(fs.readFileSync(file(home, SERVICE), 'utf8'),
-                new RegExp(`^ExecStart="${bin}/orlune-sync"$`, 'm'));
+            assert.ok(fs.readFileSync(file(home, SERVICE), 'utf8').includes(
+                `\nExecStart="${bin.replace(/%/g, '%%')}/orlune-sync"\n`));
         });
     }
 });
@@ -173,7 +208,12 @@ test('daemon apply rewrites an installed timer and leaves an absent one absent',
 test('a running user manager reloads and restarts the timer', async (t) => {
     const cases = [
         { name: 'manager running', fail: '', status: 0 },
-        { name: 'restart refused', fail: 'restart', status: 1, error: /restart orlune-sync\.timer/ },
+        {
+            name: 'restart refused',
+            fail: 'restart',
+            status: 1,
+            error: /restart orlune-sync\.timer/,
+        },
     ];
     for (const c of cases) {
         await t.test(c.name, (t) => {
@@ -181,9 +221,11 @@ test('a running user manager reloads and restarts the timer', async (t) => {
             const log = file(home, 'systemctl.log');
             const bin = programs(t, 'bin', {
                 'orlune-sync': 'exit 0',
-                systemctl: `echo "$*" >> '${log}'\n` +
-                    `[ -n '${c.fail}' ] && [ "$2" = '${c.fail}' ] && { echo refused >&2; exit 1; }\n` +
+                systemctl: [
+                    `echo "$*" >> '${log}'`,
+                    `[ -n '${c.fail}' ] && [ "$2" = '${c.fail}' ] && { echo refused >&2; exit 1; }`,
                     'exit 0',
+                ].join('\n'),
             });
             for (const command of ['install', 'apply']) {
                 const result = run(home, ['daemon', command], { ...LINUX, PATH: searchPath(bin) });
@@ -203,9 +245,8 @@ test('the installed service runs a background sync through the runner', (t) => {
     const home = makeHome(t);
     createChatDb(home);
     // A stand-in launcher that does what orlune-sync does: run the runner with bash.
-    const bin = programs(t, 'bin', {
-        'orlune-sync': 'exec /bin/bash "$HOME/Library/Application Support/orlune-mcp/daemon-run.sh"',
-    });
+    const runner = '"$HOME/Library/Application Support/orlune-mcp/daemon-run.sh"';
+    const bin = programs(t, 'bin', { 'orlune-sync': `exec /bin/bash ${runner}` });
     assert.equal(run(home, ['daemon', 'install'],
         { ...LINUX, PATH: searchPath(bin, noManager(t)) }).status, 0);
     const exec = /^ExecStart="(.*)"$/m.exec(fs.readFileSync(file(home, SERVICE), 'utf8'))[1];

@@ -21,24 +21,28 @@ function desktopExec(program) {
     return argument.replace(/\\/g, '\\\\').replace(/%/g, '%%');
 }
 
-// systemd command lines: quoted with C-style escapes; "%" starts a specifier and "$" a variable.
+// systemd runs an executable path as written, except that "%" starts a specifier; quotes keep
+// spaces in. It refuses a path with quotes, backslashes or control characters, so such a launcher
+// is reported instead of installed as a unit that would never start.
 function unitExec(program) {
-    const escaped = program.replace(/[\\"]/g, (c) => `\\${c}`)
-        .replace(/%/g, '%%').replace(/\$/g, '$$$$');
-    return `"${escaped}"`;
+    if (/["'\\\x00-\x1f\x7f]/.test(program)) {
+        throw new CommandError(`orlune-mcp: systemd cannot start ${program}: its path holds ` +
+            'quotes, backslashes or control characters. Move orlune-sync, then try again.');
+    }
+    return `"${program.replace(/%/g, '%%')}"`;
 }
 
-function located(name, command, what) {
+function located(name, what) {
     const program = findOnPath(name);
     if (!program) {
-        throw new CommandError(`orlune-mcp ${command}: ${name} is not on PATH, so ${what}. ` +
+        throw new CommandError(`orlune-mcp: ${name} is not on PATH, so ${what}. ` +
             `Install the Orlune package or put ${name} on PATH, then try again.`);
     }
     return program;
 }
 
 function installMenu() {
-    const app = located('Orlune', 'menu install', 'nothing could start it at login');
+    const app = located('Orlune', 'nothing could start it at login');
     writeWhole(paths.autostartEntry(), [
         '[Desktop Entry]',
         'Type=Application',
@@ -57,13 +61,14 @@ function hours(config) {
 }
 
 function writeUnits(program, config) {
+    const exec = unitExec(program);
     writeWhole(paths.syncService(), [
         '[Unit]',
         'Description=Orlune background sync',
         '',
         '[Service]',
         'Type=oneshot',
-        `ExecStart=${unitExec(program)}`,
+        `ExecStart=${exec}`,
         '',
     ].join('\n'));
     // The first run comes one interval after the timer starts (at login), then one interval
@@ -112,14 +117,15 @@ function startTimer() {
         const result = systemctl(args);
         if (result.status !== 0) {
             const detail = `${result.stderr ?? ''}`.trim() || `exit status ${result.status}`;
-            throw new CommandError(`orlune-mcp: systemctl --user ${args.join(' ')} failed: ${detail}`);
+            throw new CommandError(
+                `orlune-mcp: systemctl --user ${args.join(' ')} failed: ${detail}`);
         }
     }
     return '';
 }
 
 function installSync(config) {
-    writeUnits(located('orlune-sync', 'daemon install', 'no timer could start it'), config);
+    writeUnits(located('orlune-sync', 'no timer could start it'), config);
     return startTimer();
 }
 
