@@ -16,6 +16,8 @@ PACKAGES=(
     qml6-module-qtqml qt6-shadertools-dev qt6-shader-baker
     fonts-dejavu-core fonts-noto-color-emoji
     xvfb xauth libgl1-mesa-dri
+    desktop-file-utils appstream systemd
+    dpkg-dev file ccache
 )
 
 ensure_packages() {

@@ -203,7 +203,8 @@ shot() {
     xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$SHOTS/$1.png" 2>/dev/null
 }
 
-# A home folder for the app: the stand-in companion and the sync launcher on PATH (in DIR/bin),
+# A home folder for the app: the stand-in companion, the sync launcher and the app on PATH (in
+# DIR/bin, where the companion finds the programs its login and schedule files name),
 # and a small Messages-shaped database so that the disk-access probe finds access granted.
 #   app_home DIR BUILD      then HOME=DIR/home and PATH starts with DIR/bin
 app_home() {
@@ -211,6 +212,7 @@ app_home() {
     mkdir -p "$dir/home" "$dir/bin"
     ln -sf "$ROOT/tools/companion/bin/orlune-mcp.js" "$dir/bin/orlune-mcp"
     ln -sf "$build/src/launcher/orlune-sync" "$dir/bin/orlune-sync"
+    ln -sf "$build/src/app/Orlune" "$dir/bin/Orlune"
     /usr/bin/python3 - "$dir/home/Library/Messages/chat.db" <<'PY'
 import os, sqlite3, sys
 path = sys.argv[1]

@@ -19,7 +19,9 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -45,6 +47,11 @@ QList<QUrl> linksIn(const QStringList& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Answered before any display is needed, so scripts and package checks can ask on a console.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("Orlune %s\n", ORLUNE_VERSION);
+        return 0;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orlune"));
     QApplication::setApplicationVersion(QStringLiteral(ORLUNE_VERSION));

@@ -12,6 +12,7 @@
 #include "Workspace.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPalette>
 #include <QSettings>
 #include <QTimer>
@@ -233,11 +234,19 @@ void OrluneMenuApp::installAgent(const QStringList& arguments, const QString& ti
                                  const QString& body) {
     const bool isDaemon = arguments.value(0) == QLatin1String("daemon");
     runCommand(arguments, [this, title, body, isDaemon](const RunResult& result) {
-        if (result.ok) {
+        // The notification promises what the file does, so a clean exit that left no file (a
+        // companion writing for another system) is a failure too.
+        const QString agent = isDaemon ? AppState::daemonPlistPath() : AppState::menuPlistPath();
+        if (result.ok && QFileInfo::exists(agent)) {
             notify(title, body);
             if (isDaemon && currentFdaStatus_ == FdaStatus::denied) {
                 openPreferences();
             }
+        } else if (result.ok) {
+            showAlertIfNeeded(
+                QStringLiteral("Install failed"),
+                QStringLiteral("orlune-mcp reported success but did not create %1.").arg(agent) +
+                    QStringLiteral("\n\n") + McpRunner::formatOutput(result));
         } else {
             showAlertIfNeeded(QStringLiteral("Install failed"), McpRunner::formatOutput(result));
         }

@@ -29,6 +29,15 @@ QString underHome(const char* suffix) {
     return home() + QLatin1String(suffix);
 }
 
+#ifndef Q_OS_MACOS
+// The base of the login-start and background-sync files the companion writes on Linux: an
+// absolute XDG_CONFIG_HOME, else ~/.config, resolved as the companion resolves it.
+QString configHome() {
+    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
+    return QDir::isAbsolutePath(configured) ? configured : home() + QLatin1String("/.config");
+}
+#endif
+
 bool fileExists(const QString& path) {
     return QFileInfo::exists(path);
 }
@@ -79,12 +88,23 @@ QString updateAvailablePath() {
 QString updateProgressPath() {
     return underHome("/.orlune/update-progress.json");
 }
+#ifdef Q_OS_MACOS
 QString daemonPlistPath() {
     return underHome("/Library/LaunchAgents/com.tarnwicklab.orlune-mcp.sync.plist");
 }
 QString menuPlistPath() {
     return underHome("/Library/LaunchAgents/com.tarnwicklab.orlune-mcp.menu.plist");
 }
+#else
+// Nothing reads launch agents here: the schedule is a systemd user timer and the login start an
+// XDG autostart entry (docs/companion-linux.md).
+QString daemonPlistPath() {
+    return configHome() + QLatin1String("/systemd/user/orlune-sync.timer");
+}
+QString menuPlistPath() {
+    return configHome() + QLatin1String("/autostart/orlune.desktop");
+}
+#endif
 
 bool backgroundSyncInstalled() {
     return fileExists(daemonPlistPath());

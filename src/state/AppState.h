@@ -41,6 +41,8 @@ QString syncConfigPath();
 QString fdaStatusPath();
 QString updateAvailablePath();
 QString updateProgressPath();
+// The files whose existence means "installed": launch agents on macOS; on Linux the systemd user
+// timer of the background sync and the XDG autostart entry.
 QString daemonPlistPath();
 QString menuPlistPath();
 

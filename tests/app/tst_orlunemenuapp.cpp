@@ -225,6 +225,7 @@ private slots:
         QFETCH(QStringList, events);
         QFETCH(QString, goneItem);
         TestHome home;
+        const StandInCompanion::AgentPrograms programs(home);
         Shell shell;
         shell.app.setCurrentFdaStatus(fda);
         shell.app.rebuildMenu();
@@ -396,6 +397,7 @@ private slots:
         QFETCH(FdaStatus, fda);
         QFETCH(QString, settings);
         TestHome home;
+        const StandInCompanion::AgentPrograms programs(home);
         Shell shell;
         shell.app.setCurrentFdaStatus(fda);
         shell.app.perform(MenuAction::openPreferencesFromMenu);

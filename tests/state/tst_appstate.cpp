@@ -21,8 +21,13 @@ QDateTime utc(const char* text) {
 const QString daemonStatus = u".orlune/daemon-status.json"_s;
 const QString syncResults = u".orlune/sync-results.json"_s;
 const QString imessageState = u".orlune/imessage-state.json"_s;
+#ifdef Q_OS_MACOS
 const QString syncAgent = u"Library/LaunchAgents/com.tarnwicklab.orlune-mcp.sync.plist"_s;
 const QString menuAgent = u"Library/LaunchAgents/com.tarnwicklab.orlune-mcp.menu.plist"_s;
+#else
+const QString syncAgent = u".config/systemd/user/orlune-sync.timer"_s;
+const QString menuAgent = u".config/autostart/orlune.desktop"_s;
+#endif
 
 } // namespace
 
@@ -39,6 +44,28 @@ private slots:
         QCOMPARE(AppState::daemonPlistPath(), home.filePath(syncAgent));
         QCOMPARE(AppState::menuPlistPath(), home.filePath(menuAgent));
     }
+
+#ifndef Q_OS_MACOS
+    // The companion writes under XDG_CONFIG_HOME only when it is absolute; the app must look in
+    // the same place or an installed agent would be offered again.
+    void agentsFollowTheConfigFolder_data() {
+        QTest::addColumn<QString>("configHome");
+        QTest::addColumn<QString>("base");
+        QTest::newRow("absolute") << u"<home>/elsewhere"_s << u"elsewhere"_s;
+        QTest::newRow("relative") << u"elsewhere"_s << u".config"_s;
+        QTest::newRow("empty") << QString() << u".config"_s;
+    }
+
+    void agentsFollowTheConfigFolder() {
+        QFETCH(QString, configHome);
+        QFETCH(QString, base);
+        TestHome home;
+        qputenv("XDG_CONFIG_HOME", configHome.replace(u"<home>"_s, home.path()).toUtf8());
+        QCOMPARE(AppState::daemonPlistPath(),
+                 home.filePath(base + u"/systemd/user/orlune-sync.timer"_s));
+        QCOMPARE(AppState::menuPlistPath(), home.filePath(base + u"/autostart/orlune.desktop"_s));
+    }
+#endif
 
     void statusDates_data() {
         QTest::addColumn<QString>("text");

@@ -26,6 +26,7 @@ class CompanionTest : public QObject {
 private slots:
     void healthFollowsTheCompanionsFiles() {
         TestHome home;
+        const StandInCompanion::AgentPrograms programs(home);
         home.write(u"Library/Messages/chat.db"_s, "messages");
         QCOMPARE(AppState::overallHealth(FdaStatus::granted), u"not_configured"_s);
 
@@ -81,6 +82,7 @@ private slots:
     // The launcher runs the runner script the companion installed, as the scheduler would.
     void launcherRunsTheInstalledRunner() {
         TestHome home;
+        const StandInCompanion::AgentPrograms programs(home);
         home.write(u"Library/Messages/chat.db"_s, "messages");
         QVERIFY(companion(u"daemon install"_s).ok);
         QProcess launcher;

@@ -2,43 +2,13 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const { CommandError } = require('./errors');
+const { agentsFor } = require('./agents');
 const { writeWhole, writeJson } = require('./files');
 const imessage = require('./imessage');
 const paths = require('./paths');
-const { plist } = require('./plist');
 const { loadConfig, defaultConfig, enabledSources } = require('./syncConfig');
 
-const SYNC_LABEL = 'com.tarnwicklab.orlune-mcp.sync';
-
 const shellQuote = (text) => `'${text.replace(/'/g, `'\\''`)}'`;
-
-// launchd wants an absolute program path; use the installed launcher when one is on PATH.
-function syncProgram() {
-    for (const dir of (process.env.PATH ?? '').split(':')) {
-        if (!path.isAbsolute(dir)) {
-            continue;
-        }
-        const candidate = path.join(dir, 'orlune-sync');
-        try {
-            fs.accessSync(candidate, fs.constants.X_OK);
-            if (fs.statSync(candidate).isFile()) {
-                return candidate;
-            }
-        } catch {
-            // not here; keep looking
-        }
-    }
-    return 'orlune-sync';
-}
-
-function writeSyncAgent(config) {
-    writeWhole(paths.syncAgent(), plist({
-        Label: SYNC_LABEL,
-        ProgramArguments: [syncProgram()],
-        StartInterval: config.interval_hours * 3600,
-        RunAtLoad: false,
-    }));
-}
 
 function intervalNote(loaded) {
     return loaded.replacedInterval === undefined
@@ -46,7 +16,7 @@ function intervalNote(loaded) {
         : ` (${loaded.replacedInterval}h is not offered; using ${loaded.config.interval_hours}h)`;
 }
 
-function install({ out, err }) {
+function install({ switches, out, err }) {
     // The runner is started by the scheduler with a bare environment, so it names node and this
     // script by absolute path instead of relying on PATH.
     const script = fs.realpathSync(path.join(__dirname, '..', 'bin', 'orlune-mcp.js'));
@@ -63,11 +33,13 @@ function install({ out, err }) {
             `${defaultConfig().interval_hours}h`);
     }
     const config = loaded.config ?? defaultConfig();
-    writeSyncAgent(config);
-    out(`Background sync installed: every ${config.interval_hours}h${intervalNote(loaded)}.`);
+    const note = agentsFor(switches.platform).installSync(config);
+    const every = `every ${config.interval_hours}h${intervalNote(loaded)}`;
+    out(`Background sync installed: ${every}.${note}`);
 }
 
-function apply({ out }) {
+function apply({ switches, out }) {
+    const agents = agentsFor(switches.platform);
     const loaded = loadConfig();
     if (loaded.problem) {
         throw new CommandError(`orlune-mcp daemon apply: ${paths.syncConfig()} is not a valid ` +
@@ -75,13 +47,11 @@ function apply({ out }) {
     }
     const { config } = loaded;
     writeJson(paths.appliedConfig(), { ...config, applied_at: new Date().toISOString() });
-    const installed = fs.existsSync(paths.syncAgent());
-    if (installed) {
-        writeSyncAgent(config);
-    }
+    const installed = agents.syncInstalled();
+    const note = installed ? agents.installSync(config) : '';
     const sources = enabledSources(config).map((s) => s.name).join(', ') || 'none';
     const schedule = installed
-        ? '.'
+        ? `.${note}`
         : '; background sync is not installed, the schedule starts with daemon install.';
     const every = `every ${config.interval_hours}h${intervalNote(loaded)}`;
     out(`Applied: ${every}, sources: ${sources}${schedule}`);

@@ -15,6 +15,12 @@ function home() {
 const orluneFile = (name) => path.join(home(), '.orlune', name);
 const supportFile = (name) =>
     path.join(home(), 'Library', 'Application Support', 'orlune-mcp', name);
+// XDG_CONFIG_HOME counts only when absolute, as the base directory rules say.
+function configHome() {
+    const value = process.env.XDG_CONFIG_HOME;
+    return value && path.isAbsolute(value) ? value : path.join(home(), '.config');
+}
+const userUnit = (name) => path.join(configHome(), 'systemd', 'user', name);
 const launchAgent = (job) =>
     path.join(home(), 'Library', 'LaunchAgents', `com.tarnwicklab.orlune-mcp.${job}.plist`);
 
@@ -32,6 +38,10 @@ module.exports = {
     handlerApp: () => supportFile('orlune-mcp-handler.app'),
     syncAgent: () => launchAgent('sync'),
     menuAgent: () => launchAgent('menu'),
+    autostartEntry: () => path.join(configHome(), 'autostart', 'orlune.desktop'),
+    syncService: () => userUnit('orlune-sync.service'),
+    syncTimer: () => userUnit('orlune-sync.timer'),
+    syncTimerWants: () => userUnit(path.join('timers.target.wants', 'orlune-sync.timer')),
     chatDb: () => path.join(home(), 'Library', 'Messages', 'chat.db'),
     token: () => path.join(home(), '.config', 'orlune-mcp', 'token'),
 };

@@ -1,16 +1,13 @@
 'use strict';
 const path = require('node:path');
+const { agentsFor } = require('./agents');
 const { CommandError } = require('./errors');
 const { writeWhole, writeJson } = require('./files');
 const paths = require('./paths');
 const { plist } = require('./plist');
 
-function menuInstall({ out }) {
-    writeWhole(paths.menuAgent(), plist({
-        Label: 'com.tarnwicklab.orlune-mcp.menu',
-        ProgramArguments: ['/usr/bin/open', '-a', 'Orlune'],
-        RunAtLoad: true,
-    }));
+function menuInstall({ switches, out }) {
+    agentsFor(switches.platform).installMenu();
     out('Menu bar will open at login.');
 }
 

@@ -57,9 +57,14 @@ function readSwitches(commandNames) {
     if (failStream !== 'stderr' && failStream !== 'stdout') {
         throw new UsageError(`orlune-mcp: ${PREFIX}FAIL_STREAM must be stderr or stdout`);
     }
+    const platform = text('PLATFORM') ?? (process.platform === 'darwin' ? 'macos' : 'linux');
+    if (platform !== 'macos' && platform !== 'linux') {
+        throw new UsageError(`orlune-mcp: ${PREFIX}PLATFORM must be macos or linux`);
+    }
     const failCommands = list('FAIL_COMMAND', commandName('FAIL_COMMAND', commandNames));
     const delayCommands = list('DELAY_COMMAND', commandName('DELAY_COMMAND', commandNames));
     return {
+        platform,
         currentVersion: text('CURRENT_VERSION'),
         latestVersion: text('LATEST_VERSION'),
         installStepMs: integer('INSTALL_STEP_MS', 400, 0, 600000),

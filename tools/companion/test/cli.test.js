@@ -51,6 +51,7 @@ test('a bad switch value stops the command before it does anything', async (t) =
         ['ORLUNE_COMPANION_FAIL_SOURCES', 'mail'],
         ['ORLUNE_COMPANION_DELAY_MS', '-5'],
         ['ORLUNE_COMPANION_INSTALL_STEP_MS', '1.5'],
+        ['ORLUNE_COMPANION_PLATFORM', 'windows'],
     ];
     for (const [name, value] of cases) {
         await t.test(`${name}=${value}`, (t) => {

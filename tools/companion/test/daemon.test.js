@@ -13,6 +13,9 @@ const RUNNER = 'Library/Application Support/orlune-mcp/daemon-run.sh';
 const SYNC_AGENT = 'Library/LaunchAgents/com.tarnwicklab.orlune-mcp.sync.plist';
 const APPLIED = 'Library/Application Support/orlune-mcp/applied-config.json';
 
+// The launchd side; the Linux side has its own file.
+const MACOS = { ORLUNE_COMPANION_PLATFORM: 'macos' };
+
 const SOURCE_KEYS = ['imessage', 'browser', 'calendar', 'claude_desktop', 'shell_history'];
 
 const config = (interval, enabled, extra = {}) => ({
@@ -40,7 +43,7 @@ test('daemon install writes a runner that needs no PATH and an agent naming orlu
     writeJson(home, '.orlune/sync-config.json', config(12, ['imessage']));
     const cli = path.join(copy, 'bin', 'orlune-mcp.js');
     const install = spawnSync(process.execPath, [cli, 'daemon', 'install'],
-        { env: { HOME: home, PATH: '/usr/bin:/bin' }, encoding: 'utf8' });
+        { env: { HOME: home, PATH: '/usr/bin:/bin', ...MACOS }, encoding: 'utf8' });
     assert.equal(install.status, 0, install.stderr);
 
     const agent = fs.readFileSync(file(home, SYNC_AGENT), 'utf8');
@@ -195,11 +198,11 @@ test('daemon apply records a valid configuration and rejects an invalid one', as
     }
 });
 
-test('daemon apply reschedules an installed background job', (t) => {
+test('daemon apply reschedules an installed launchd job', (t) => {
     const home = makeHome(t);
-    assert.equal(run(home, ['daemon', 'install']).status, 0);
+    assert.equal(run(home, ['daemon', 'install'], MACOS).status, 0);
     assert.equal(startInterval(home), 4 * 3600);
     writeJson(home, '.orlune/sync-config.json', config(24, ['imessage']));
-    assert.equal(run(home, ['daemon', 'apply']).status, 0);
+    assert.equal(run(home, ['daemon', 'apply'], MACOS).status, 0);
     assert.equal(startInterval(home), 24 * 3600);
 });

@@ -7,9 +7,9 @@ const { makeHome, run, file, readJson, exists, writeJson } = require('./helpers'
 const TOKEN = '.config/orlune-mcp/token';
 const KEY = 'mcp_7Qx9LtV2';
 
-test('menu install writes the login agent', (t) => {
+test('menu install on macOS writes the login agent', (t) => {
     const home = makeHome(t);
-    const result = run(home, ['menu', 'install']);
+    const result = run(home, ['menu', 'install'], { ORLUNE_COMPANION_PLATFORM: 'macos' });
     assert.equal(result.status, 0, result.stderr);
     const agent = fs.readFileSync(
         file(home, 'Library/LaunchAgents/com.tarnwicklab.orlune-mcp.menu.plist'), 'utf8');
