@@ -53,10 +53,12 @@ QString shownLink(const QUrl& url) {
     QUrl copy(url);
     if (copy.hasQuery()) {
         QUrlQuery query(copy);
-        QList<std::pair<QString, QString>> items = query.queryItems(QUrl::FullyDecoded);
+        // Items stay in their shown form, so the rest of the link reads as it came.
+        QList<std::pair<QString, QString>> items = query.queryItems(QUrl::PrettyDecoded);
         // Any item that looks like the key's, in whatever case, is hidden whatever its value.
         for (auto& [name, value] : items) {
-            if (name.trimmed().compare(keyItem, Qt::CaseInsensitive) == 0) {
+            const QString decodedName = QUrl::fromPercentEncoding(name.toUtf8()).trimmed();
+            if (decodedName.compare(keyItem, Qt::CaseInsensitive) == 0) {
                 value = maskedKey();
             }
         }

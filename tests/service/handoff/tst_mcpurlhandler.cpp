@@ -101,6 +101,9 @@ private slots:
         QTest::newRow("mistyped host and item name")
             << link(u"orlune-mcp://provison?KEY=S3cretPart&x=1"_s) << unknown
             << link(u"orlune-mcp://provison?KEY=@…&x=1"_s) << QString();
+        QTest::newRow("encoded item name, percent elsewhere")
+            << link(u"orlune-mcp://provison?k%65y=S3cretPart&next=50%25"_s) << unknown
+            << link(u"orlune-mcp://provison?key=@…&next=50%25"_s) << QString();
         QTest::newRow("key in the path")
             << link(u"orlune-mcp://connect/@S3cretPart#top"_s) << unknown
             << link(u"orlune-mcp://connect/@…#top"_s) << QString();
