@@ -97,8 +97,9 @@ OverlayLayer {
                             root.onboarding.answer = editor.text;
                     }
                     Accessible.name: qsTr("Your answer")
-                    // Tab leaves the editor for the buttons rather than typing a tab.
-                    Keys.priority: Keys.BeforeItem
+                    // Tab leaves the editor for the buttons rather than typing a tab; no
+                    // shortcut acts on what lies beneath.
+                    Keys.onShortcutOverride: event => event.accepted = true
                     Keys.onTabPressed: event => {
                         root.moveFocus(1);
                         event.accepted = true;
@@ -121,6 +122,17 @@ OverlayLayer {
                     text: qsTr("Skip")
                     textColor: OrluneTheme.text
                     onActivated: root.onboarding.submit(true)
+                    // Tab would otherwise leave the layer for the next item of the window, and a
+                    // shortcut would act on what lies beneath.
+                    Keys.onShortcutOverride: event => event.accepted = true
+                    Keys.onTabPressed: event => {
+                        root.moveFocus(1);
+                        event.accepted = true;
+                    }
+                    Keys.onBacktabPressed: event => {
+                        root.moveFocus(-1);
+                        event.accepted = true;
+                    }
                 }
                 OrluneAccentButton {
                     id: proceed
@@ -133,6 +145,17 @@ OverlayLayer {
                     horizontalPadding: OrluneTokens.spaceMl
                     verticalPadding: OrluneTokens.spaceS
                     onActivated: root.onboarding.submit(false)
+                    // Tab would otherwise leave the layer for the next item of the window, and a
+                    // shortcut would act on what lies beneath.
+                    Keys.onShortcutOverride: event => event.accepted = true
+                    Keys.onTabPressed: event => {
+                        root.moveFocus(1);
+                        event.accepted = true;
+                    }
+                    Keys.onBacktabPressed: event => {
+                        root.moveFocus(-1);
+                        event.accepted = true;
+                    }
                 }
             }
         }

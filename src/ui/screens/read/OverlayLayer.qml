@@ -3,8 +3,11 @@ import QtQuick
 import Orlune.Main
 
 // A layer over the whole Read screen that owns the keyboard and the pointer while it is up:
-// Tab and Shift+Tab go round `tabItems` only, Escape emits `escapePressed`, and no key, shortcut
-// or click reaches what lies beneath. A click on the dimmed area emits `dimClicked`.
+// Escape emits `escapePressed`, and no key, shortcut or click reaches what lies beneath. A click
+// on the dimmed area emits `dimClicked`. Tab and Shift+Tab go round `tabItems` only. A focused
+// item moves the window's focus itself, and lets a shortcut claim its key, before its parents see
+// the key; so each of `tabItems` calls moveFocus() from its own Keys.onTabPressed and
+// Keys.onBacktabPressed and accepts Keys.onShortcutOverride.
 FocusScope {
     id: root
 

@@ -41,8 +41,12 @@ FocusScope {
         focus: true
     }
 
+    // Not when the click opened a layer, which has taken the keyboard by then.
     TapHandler {
-        onTapped: keyTarget.forceActiveFocus()
+        onTapped: {
+            if (!sheet.visible && !onboarding.visible && !shareMenu.visible)
+                keyTarget.forceActiveFocus();
+        }
     }
 
     ReadTopBar {

@@ -60,6 +60,17 @@ OverlayLayer {
                 text: qsTr("Done")
                 textColor: OrluneTheme.accent
                 onActivated: root.sheet.close()
+                // Tab would otherwise leave the layer for the next item of the window, and a
+                // shortcut would act on what lies beneath.
+                Keys.onShortcutOverride: event => event.accepted = true
+                Keys.onTabPressed: event => {
+                    root.moveFocus(1);
+                    event.accepted = true;
+                }
+                Keys.onBacktabPressed: event => {
+                    root.moveFocus(-1);
+                    event.accepted = true;
+                }
             }
         }
 

@@ -39,6 +39,17 @@ OverlayLayer {
                 text: qsTr("Save image…")
                 textColor: OrluneTheme.text
                 onActivated: root.menu.saveImage()
+                // Tab would otherwise leave the layer for the next item of the window, and a
+                // shortcut would act on what lies beneath.
+                Keys.onShortcutOverride: event => event.accepted = true
+                Keys.onTabPressed: event => {
+                    root.moveFocus(1);
+                    event.accepted = true;
+                }
+                Keys.onBacktabPressed: event => {
+                    root.moveFocus(-1);
+                    event.accepted = true;
+                }
             }
             OrluneTextButton {
                 id: copyImage
@@ -46,6 +57,17 @@ OverlayLayer {
                 text: qsTr("Copy image")
                 textColor: OrluneTheme.text
                 onActivated: root.menu.copyImage()
+                // Tab would otherwise leave the layer for the next item of the window, and a
+                // shortcut would act on what lies beneath.
+                Keys.onShortcutOverride: event => event.accepted = true
+                Keys.onTabPressed: event => {
+                    root.moveFocus(1);
+                    event.accepted = true;
+                }
+                Keys.onBacktabPressed: event => {
+                    root.moveFocus(-1);
+                    event.accepted = true;
+                }
             }
             OrluneTextButton {
                 id: copyText
@@ -53,6 +75,17 @@ OverlayLayer {
                 text: qsTr("Copy text")
                 textColor: OrluneTheme.text
                 onActivated: root.menu.copyText()
+                // Tab would otherwise leave the layer for the next item of the window, and a
+                // shortcut would act on what lies beneath.
+                Keys.onShortcutOverride: event => event.accepted = true
+                Keys.onTabPressed: event => {
+                    root.moveFocus(1);
+                    event.accepted = true;
+                }
+                Keys.onBacktabPressed: event => {
+                    root.moveFocus(-1);
+                    event.accepted = true;
+                }
             }
         }
     }

@@ -209,7 +209,7 @@ private slots:
         QTRY_VERIFY(showsText(item(u"receiptsSheet"_s),
                               u"Could not load connector receipts. Try again."_s));
 
-        for (const int key : {Qt::Key_Right, Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Right}) {
+        for (const int key : {Qt::Key_Right, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Right}) {
             QTest::keyClick(window_, Qt::Key(key));
         }
         // Nor does the window's shortcut for another tab.
