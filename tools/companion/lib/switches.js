@@ -59,6 +59,7 @@ function readSwitches(commandNames) {
     }
     const failCommands = list('FAIL_COMMAND', commandName('FAIL_COMMAND', commandNames));
     const delayCommands = list('DELAY_COMMAND', commandName('DELAY_COMMAND', commandNames));
+    const skipCommands = list('SKIP_COMMAND', commandName('SKIP_COMMAND', commandNames));
     return {
         currentVersion: text('CURRENT_VERSION'),
         latestVersion: text('LATEST_VERSION'),
@@ -69,6 +70,7 @@ function readSwitches(commandNames) {
         failStream,
         failSources: new Set(list('FAIL_SOURCES', sourceKey)),
         fails: (command) => failCommands.includes(command),
+        skips: (command) => skipCommands.includes(command),
         delays: (command) => delayCommands.length === 0 || delayCommands.includes(command),
     };
 }
