@@ -1,5 +1,6 @@
 #include "AppScreens.h"
 
+#include "ConnectSheet.h"
 #include "OrluneScreens.h"
 #include "ReadScreen.h"
 
@@ -11,6 +12,7 @@ void registerAll() {
         OrluneScreens::registerScreen(tab, OrluneScreens::emptyScreen());
     }
     OrluneScreens::registerScreen(OrluneTab::read, ReadScreen::screen());
+    ConnectSheet::install();
 }
 
 } // namespace AppScreens
