@@ -3,9 +3,12 @@
 #include "AppScreens.h"
 #include "FreedesktopNotifier.h"
 #include "LibsecretStore.h"
+#include "LinkHandlerSetup.h"
 #include "LoginWindowController.h"
+#include "McpURLHandler.h"
 #include "OrluneAuthStore.h"
 #include "OrluneMenuApp.h"
+#include "OrluneNotifications.h"
 #include "SingleInstance.h"
 #include "StatusWindow.h"
 #include "ThreadWindowController.h"
@@ -105,7 +108,22 @@ int main(int argc, char** argv) {
                                               "signed in again at its next launch."));
                 });
             },
-        .handleUrl = {},
+        .handleUrl =
+            [&menuAppRef](const QUrl& url) {
+                if (!menuAppRef) {
+                    return;
+                }
+                McpURLHandler::handle(
+                    url,
+                    [menuApp = menuAppRef](const QString& title, const QString& body) {
+                        if (menuApp) {
+                            menuApp->notify(title, body);
+                        }
+                    },
+                    {.keyProvisioned = OrluneNotifications::postMcpKeyProvisioned,
+                     .showConnect = OrluneNotifications::postShowConnect},
+                    menuAppRef->candidates());
+            },
     };
     OrluneMenuApp menuApp({&tray, &notifier, &alerts, &workspace}, windows);
     menuAppRef = &menuApp;
@@ -150,6 +168,7 @@ int main(int argc, char** argv) {
             QTimer::singleShot(0, [] { std::_Exit(0); });
             return;
         }
+        LinkHandlerSetup::registerBuildTree(QApplication::applicationFilePath());
         menuApp.openUrls(linksIn(arguments));
     });
     const int status = QApplication::exec();
