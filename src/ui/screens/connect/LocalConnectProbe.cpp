@@ -5,8 +5,23 @@
 #include "FdaChecker.h"
 #include "McpKeyStore.h"
 #include "OrluneAuthStore.h"
+#include "SchemeRegistration.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// On macOS the app's bundle declares the scheme; elsewhere the desktop's default handler for it
+// must be this app's entry, which a user or another program can change.
+bool linkHandlerRegistered() {
+#ifdef Q_OS_MACOS
+    return true;
+#else
+    return SchemeRegistration::isDefaultSchemeHandler();
+#endif
+}
+
+} // namespace
 
 bool LocalConnectProbe::signedIn() {
     return OrluneAuthStore::isAuthenticated();
@@ -24,6 +39,7 @@ void LocalConnectProbe::readFacts(QObject* owner, std::function<void(const Conne
             ConnectFacts facts = known;
             facts.fdaStatus = FdaChecker::loadPersistedStatus();
             facts.backgroundSyncInstalled = AppState::backgroundSyncInstalled();
+            facts.linkHandlerRegistered = linkHandlerRegistered();
             return facts;
         },
         std::move(done));
