@@ -3,6 +3,6 @@
 #include "SyncStatusLine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzRecords::touch(SyncStatusLine::build(FuzzRecords::answer(data, size)));
+    FuzzRecords::touch(SyncStatusLine::build(FuzzRecords::answer(data, size)).line);
     return 0;
 }

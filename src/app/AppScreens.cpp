@@ -1,5 +1,6 @@
 #include "AppScreens.h"
 
+#include "ConnectSheet.h"
 #include "KnowScreen.h"
 #include "OrluneScreens.h"
 #include "ReadScreen.h"
@@ -15,6 +16,7 @@ void registerAll() {
     OrluneScreens::registerScreen(OrluneTab::today, TodayScreen::screen());
     OrluneScreens::registerScreen(OrluneTab::read, ReadScreen::screen());
     OrluneScreens::registerScreen(OrluneTab::know, KnowScreen::screen());
+    ConnectSheet::install();
 }
 
 } // namespace AppScreens

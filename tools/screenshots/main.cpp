@@ -1,6 +1,8 @@
 // orlune-screenshots: renders the app's windows offscreen, in their main states, against the
 // stand-in web service, and writes one PNG per state.
 #include "AppScreens.h"
+#include "ConnectSheet.h"
+#include "ConnectShots.h"
 #include "MemorySecretStore.h"
 #include "NativeKnowView.h"
 #include "NativeThreadView.h"
@@ -300,7 +302,6 @@ Shot::Prepare knowTab(const QJsonObject& switches,
     };
 }
 
-
 // The Today tab, which the window opens on: once its first answers are in, the stand-in is
 // switched and the screen asks again, then `then` puts it into the state shown.
 Shot::Prepare todayTab(const QJsonObject& switches,
@@ -411,6 +412,113 @@ QList<Shot> todayShots() {
     };
 }
 
+// The Connect sheet's facts for every state, set afresh by each.
+const std::shared_ptr<ShotConnectProbe>& connectProbe() {
+    static const auto probe = std::make_shared<ShotConnectProbe>();
+    return probe;
+}
+
+// The Connect sheet over Today with these facts, once its service answers have come.
+Shot::Prepare connectSheet(const ConnectFacts& facts, const QJsonObject& switches = {},
+                           const QList<QJsonObject>& faults = {},
+                           const std::function<bool(ConnectSheetView&)>& then = {}) {
+    return [=](OrluneAppViewModel& app, StandInService& service) {
+        connectProbe()->facts = facts;
+        if (!switches.isEmpty() && !service.setSwitches(switches)) {
+            return false;
+        }
+        for (const QJsonObject& fault : faults) {
+            if (!service.fault(fault)) {
+                return false;
+            }
+        }
+        app.openConnect();
+        if (!waitFor([] { return connectProbe()->sheet() != nullptr; }) ||
+            !waitFor(requestsSettled)) {
+            return false;
+        }
+        return !then || then(*connectProbe()->sheet());
+    };
+}
+
+// A scripted answer to a GET.
+QJsonObject answer(const QString& path, int status, const QString& body) {
+    return {{QStringLiteral("method"), QStringLiteral("GET")},
+            {QStringLiteral("path"), path},
+            {QStringLiteral("status"), status},
+            {QStringLiteral("body"), body}};
+}
+
+QList<Shot> connectShots() {
+    const QString syncPath = QStringLiteral("/api/me/sync-status");
+    const QString todayPath = QStringLiteral("/api/me/today");
+    const QList<QJsonObject> signedOut{
+        answer(syncPath, 401, QStringLiteral("{\"error\":\"unauthorized\"}")),
+        answer(todayPath, 401, QStringLiteral("{\"error\":\"unauthorized\"}"))};
+    const QList<QJsonObject> emptyToday{answer(todayPath, 200, QStringLiteral("{}"))};
+    const QJsonObject disconnected{{QStringLiteral("imessage_connected"), false}};
+    const ConnectFacts granted{FdaStatus::granted, false, false, false, true};
+    const auto install = [](ConnectSheetView& sheet) {
+        sheet.activate(QStringLiteral("installBackgroundSync"));
+        return waitFor([&sheet] { return !sheet.backgroundSyncMessage().isEmpty(); });
+    };
+    return {
+        {QStringLiteral("connect-new-user"),
+         QStringLiteral("Connect: signed out, nothing read or installed yet"),
+         [signedOut](OrluneAppViewModel& app, StandInService& service) {
+             connectProbe()->session = false;
+             const bool shown = connectSheet({FdaStatus::unknown, false, false, false, false}, {},
+                                             signedOut)(app, service);
+             connectProbe()->session = true;
+             return shown;
+         }},
+        {QStringLiteral("connect-denied"), QStringLiteral("Connect: disk access denied"),
+         connectSheet({FdaStatus::denied, false, false, false, true}, disconnected, emptyToday)},
+        {QStringLiteral("connect-no-database"), QStringLiteral("Connect: no Messages database"),
+         connectSheet({FdaStatus::noImessage, false, false, false, true}, disconnected,
+                      emptyToday)},
+        {QStringLiteral("connect-not-connected"),
+         QStringLiteral("Connect: access granted, iMessage not connected yet"),
+         connectSheet(granted, disconnected, emptyToday)},
+        {QStringLiteral("connect-connected"),
+         QStringLiteral("Connect: connected, nothing in Today yet"),
+         connectSheet(granted, {}, emptyToday)},
+        {QStringLiteral("connect-today-items"), QStringLiteral("Connect: items ready in Today"),
+         connectSheet(granted)},
+        {QStringLiteral("connect-key"),
+         QStringLiteral("Connect: MCP key provisioned, background sync installed"),
+         connectSheet({FdaStatus::granted, true, false, true, true})},
+        {QStringLiteral("connect-installing"),
+         QStringLiteral("Connect: background sync installing"),
+         [=](OrluneAppViewModel& app, StandInService& service) {
+             connectProbe()->outcome.reset();
+             return connectSheet(granted, {}, emptyToday, install)(app, service);
+         }},
+        {QStringLiteral("connect-install-failed"),
+         QStringLiteral("Connect: a background sync install that failed"),
+         [=](OrluneAppViewModel& app, StandInService& service) {
+             connectProbe()->outcome = InstallOutcome{
+                 {false,
+                  {},
+                  QStringLiteral("orlune-mcp daemon install: could not write the agent")},
+                 false};
+             return connectSheet(granted, {}, emptyToday, [install](ConnectSheetView& sheet) {
+                 return install(sheet) &&
+                        waitFor([&sheet] { return !sheet.installingBackgroundSync(); });
+             })(app, service);
+         }},
+        {QStringLiteral("connect-installed"),
+         QStringLiteral("Connect: background sync installed from the sheet"),
+         [=](OrluneAppViewModel& app, StandInService& service) {
+             connectProbe()->outcome = InstallOutcome{{true, {}, {}}, true};
+             return connectSheet(granted, {}, emptyToday, [install](ConnectSheetView& sheet) {
+                 return install(sheet) &&
+                        waitFor([&sheet] { return !sheet.installingBackgroundSync(); });
+             })(app, service);
+         }},
+    };
+}
+
 QList<Shot> shots() {
     const auto tab = [](int raw) {
         return [raw](OrluneAppViewModel& app, StandInService&) {
@@ -516,7 +624,7 @@ int main(int argc, char** argv) {
                                  QStringLiteral("States to render (default: all)."), "[state...]");
     parser.process(application);
 
-    const QList<Shot> all = shots() + readShots() + todayShots() + knowShots();
+    const QList<Shot> all = shots() + readShots() + todayShots() + knowShots() + connectShots();
     if (parser.isSet(listOption)) {
         for (const Shot& shot : all) {
             std::printf("%-16s %s\n", qPrintable(shot.name), qPrintable(shot.description));
@@ -562,6 +670,7 @@ int main(int argc, char** argv) {
     }
 
     AppScreens::registerAll();
+    ConnectSheet::install({connectProbe(), {}, [](const QUrl&) { return true; }});
     auto service = parser.isSet(serviceOption)
                        ? std::make_unique<StandInService>(QUrl(parser.value(serviceOption)))
                        : std::make_unique<StandInService>(QStringLiteral(ORLUNE_DEV_SERVICE_PATH));

@@ -4,6 +4,7 @@
 #include "KnowsPayload.h"
 #include "ProvenanceStep.h"
 #include "Result.h"
+#include "SyncStatusLine.h"
 #include "ThreadMoment.h"
 #include "ThreadOnboardingStatus.h"
 #include "TodayPayload.h"
@@ -86,8 +87,8 @@ void submitTodayFeedback(const TodayItem& item, const QString& action,
 void setTodayMorningPref(bool enabled, Completion<TodayPayload> completion);
 // The hops behind a card's graph node; an empty trace is a success.
 void fetchProvenance(const QString& nodeId, Completion<QList<ProvenanceStep>> completion);
-// The one line the Connect sheet shows; never fails on a 2xx answer.
-void fetchSyncStatus(Completion<QString> completion);
+// The Connect sheet's line and connected flag; never fails on a 2xx answer.
+void fetchSyncStatus(Completion<SyncStatus> completion);
 void fetchKnows(Completion<KnowsPayload> completion);
 // Sends `body` with "action" set to `action` (replacing one already in it).
 void updateKnows(const QString& action, const QJsonObject& body,

@@ -180,10 +180,11 @@ void fetchProvenance(const QString& nodeId, Completion<QList<ProvenanceStep>> co
         [](const QJsonObject& answer) { return success(ProvenanceStep::parseTrace(answer)); });
 }
 
-void fetchSyncStatus(Completion<QString> completion) {
-    call<QString>(u"/api/me/sync-status"_s, {}, Method::Get, std::nullopt, standardTimeout,
-                  std::move(completion),
-                  [](const QJsonObject& answer) { return success(SyncStatusLine::build(answer)); });
+void fetchSyncStatus(Completion<SyncStatus> completion) {
+    call<SyncStatus>(u"/api/me/sync-status"_s, {}, Method::Get, std::nullopt, standardTimeout,
+                     std::move(completion), [](const QJsonObject& answer) {
+                         return success(SyncStatusLine::build(answer));
+                     });
 }
 
 void fetchKnows(Completion<KnowsPayload> completion) {

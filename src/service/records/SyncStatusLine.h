@@ -3,11 +3,18 @@
 #include <QJsonObject>
 #include <QString>
 
-// The one line the Connect sheet shows about the service's view of the user's sync.
+// What the service says about the user's sync: the one line the Connect sheet shows, and whether
+// it sees iMessage connected. The flag comes from the answer itself, never from the line's words:
+// a hint such as "not connected yet" must not count as connected.
+struct SyncStatus {
+    QString line;
+    bool connected = false;
+};
+
 namespace SyncStatusLine {
 
-// "iMessage connected · N turns · last sync …" when the service reports iMessage connected,
+// Line: "iMessage connected · N turns · last sync …" when the service reports iMessage connected,
 // else its "hint", else its "status", else "sync status unknown".
-QString build(const QJsonObject& answer);
+SyncStatus build(const QJsonObject& answer);
 
 } // namespace SyncStatusLine

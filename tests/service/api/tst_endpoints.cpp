@@ -48,6 +48,10 @@ QString describe(const QString& text) {
     return text;
 }
 
+QString describe(const SyncStatus& status) {
+    return status.line + (status.connected ? u" [connected]"_s : QString());
+}
+
 QString describe(std::monostate) {
     return {};
 }
@@ -293,13 +297,13 @@ const QList<Endpoint>& endpoints() {
          30,
          u"2 steps: ok you were right, calling mum was a good idea; repeats every sunday at 7pm"_s},
         {"fetchSyncStatus",
-         [](Report r) { fetchSyncStatus(reporting<QString>(r)); },
+         [](Report r) { fetchSyncStatus(reporting<SyncStatus>(r)); },
          u"GET"_s,
          u"/api/me/sync-status"_s,
          {},
          std::nullopt,
          30,
-         u"iMessage connected \u00B7 4812 turns \u00B7 last sync 14m ago"_s},
+         u"iMessage connected \u00B7 4812 turns \u00B7 last sync 14m ago [connected]"_s},
         {"fetchKnows",
          [](Report r) { fetchKnows(reporting<KnowsPayload>(r)); },
          u"GET"_s,
@@ -609,7 +613,7 @@ private slots:
             {"no trace", "fetchProvenance", u"{}"_s, true, u"0 steps: "_s},
             {"sync connected without counts", "fetchSyncStatus",
              uR"({"local":{"imessage":{"connected":true}},"hint":"h"})"_s, true,
-             u"iMessage connected \u00B7 0 turns \u00B7 last sync "_s},
+             u"iMessage connected \u00B7 0 turns \u00B7 last sync  [connected]"_s},
             {"sync hint before status", "fetchSyncStatus",
              uR"({"local":{"imessage":{"connected":false}},"hint":"h","status":"s"})"_s, true,
              u"h"_s},

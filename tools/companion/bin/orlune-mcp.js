@@ -86,6 +86,9 @@ async function main(argv) {
         if (switches.fails(command.name)) {
             return forcedFailure(command, switches, out, err);
         }
+        if (switches.skips(command.name)) {
+            return 0;
+        }
         const argument = argv[command.words.length];
         const status = await command.run({ argument, switches, out, err });
         return status ?? 0;

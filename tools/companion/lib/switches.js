@@ -63,6 +63,7 @@ function readSwitches(commandNames) {
     }
     const failCommands = list('FAIL_COMMAND', commandName('FAIL_COMMAND', commandNames));
     const delayCommands = list('DELAY_COMMAND', commandName('DELAY_COMMAND', commandNames));
+    const skipCommands = list('SKIP_COMMAND', commandName('SKIP_COMMAND', commandNames));
     return {
         platform,
         currentVersion: text('CURRENT_VERSION'),
@@ -74,6 +75,7 @@ function readSwitches(commandNames) {
         failStream,
         failSources: new Set(list('FAIL_SOURCES', sourceKey)),
         fails: (command) => failCommands.includes(command),
+        skips: (command) => skipCommands.includes(command),
         delays: (command) => delayCommands.length === 0 || delayCommands.includes(command),
     };
 }

@@ -48,6 +48,7 @@ test('a bad switch value stops the command before it does anything', async (t) =
         ['ORLUNE_COMPANION_FAIL_STREAM', 'both'],
         ['ORLUNE_COMPANION_FAIL_COMMAND', 'imessage'],
         ['ORLUNE_COMPANION_DELAY_COMMAND', 'update chek'],
+        ['ORLUNE_COMPANION_SKIP_COMMAND', 'daemon'],
         ['ORLUNE_COMPANION_FAIL_SOURCES', 'mail'],
         ['ORLUNE_COMPANION_DELAY_MS', '-5'],
         ['ORLUNE_COMPANION_INSTALL_STEP_MS', '1.5'],
@@ -113,6 +114,30 @@ test('a command switched to fail prints the given text and leaves no files', asy
             assert.match(result.stdout, c.stdout ?? /^$/);
             assert.match(result.stderr, c.stderr ?? /^$/);
             assert.ok(!`${result.stdout}${result.stderr}`.includes(KEY));
+            assert.equal(exists(home, c.untouched), false);
+        });
+    }
+});
+
+test('a skipped command ends well and leaves nothing; a failure switch wins over it', async (t) => {
+    const cases = [
+        { name: 'daemon install', args: ['daemon', 'install'], status: 0,
+            untouched: 'Library/LaunchAgents/com.tarnwicklab.orlune-mcp.sync.plist' },
+        { name: 'install-handler', args: ['install-handler'], status: 0,
+            untouched: 'Library/Application Support/orlune-mcp/orlune-mcp-handler.app' },
+        { name: 'failing too', args: ['daemon', 'install'], status: 1,
+            fail: 'daemon install',
+            untouched: 'Library/LaunchAgents/com.tarnwicklab.orlune-mcp.sync.plist' },
+    ];
+    for (const c of cases) {
+        await t.test(c.name, (t) => {
+            const home = makeHome(t);
+            const switches = { ORLUNE_COMPANION_SKIP_COMMAND: 'daemon install, install-handler' };
+            if (c.fail) {
+                switches.ORLUNE_COMPANION_FAIL_COMMAND = c.fail;
+            }
+            const result = run(home, c.args, switches);
+            assert.equal(result.status, c.status, result.stderr);
             assert.equal(exists(home, c.untouched), false);
         });
     }

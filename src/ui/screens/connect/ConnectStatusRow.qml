@@ -1,0 +1,49 @@
+import QtQuick
+import Orlune.Main
+
+// One checklist row: a filled circle in the row's colour, the title, and the detail at the far
+// end.
+Item {
+    id: root
+
+    property string title
+    property string detail
+    property color circle
+
+    implicitHeight: Math.max(titleText.implicitHeight, detailText.implicitHeight)
+    // Read as one line: "Sign in: required".
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.title + ": " + root.detail
+
+    Rectangle {
+        objectName: root.objectName + "Circle"
+        width: 7
+        height: 7
+        radius: 3.5
+        anchors.verticalCenter: parent.verticalCenter
+        color: root.circle
+    }
+
+    Text {
+        id: titleText
+        objectName: root.objectName + "Title"
+        x: 15
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.title
+        color: OrluneTheme.text
+        font.pixelSize: 12
+        font.weight: Font.Medium
+        Accessible.ignored: true
+    }
+
+    Text {
+        id: detailText
+        objectName: root.objectName + "Detail"
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        text: root.detail
+        color: OrluneTheme.textMuted
+        font.pixelSize: 12
+        Accessible.ignored: true
+    }
+}

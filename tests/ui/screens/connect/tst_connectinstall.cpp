@@ -1,0 +1,63 @@
+// The sheet's background-sync install through the real probe: the stand-in companion runs on the
+// job pool and writes (or does not write) the agent in a temporary home.
+#include "AppState.h"
+#include "ConnectSheetView.h"
+#include "LocalConnectProbe.h"
+#include "ScriptedConnect.h"
+#include "StandInCompanion.h"
+#include "TestHome.h"
+
+#include <QtTest>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using StandInCompanion::Switch;
+
+class ConnectInstallTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void backgroundSync_data() {
+        QTest::addColumn<QByteArray>("switchName");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the companion installs the agent")
+            << QByteArray() << true
+            << u"Background sync runs every few minutes. iMessage stays fresh without manual "
+               u"sync."_s;
+        QTest::newRow("the companion fails") << QByteArray("ORLUNE_COMPANION_FAIL_COMMAND") << false
+                                             << u"orlune-mcp daemon install: failed"_s;
+        QTest::newRow("the companion ends well but writes no agent")
+            << QByteArray("ORLUNE_COMPANION_SKIP_COMMAND") << false
+            << u"orlune-mcp finished, but background sync is not installed."_s;
+    }
+
+    void backgroundSync() {
+        QFETCH(QByteArray, switchName);
+        QFETCH(bool, installed);
+        TestHome home;
+        home.write(u".orlune/fda-status.json"_s, R"({"ok":true})");
+        std::optional<Switch> outcome;
+        if (!switchName.isEmpty()) {
+            outcome.emplace(switchName.constData(), "daemon install");
+        }
+        auto client = std::make_shared<ScriptedConnectClient>();
+        ConnectSheetView view({std::make_shared<LocalConnectProbe>(StandInCompanion::candidates()),
+                               client,
+                               {},
+                               false});
+        view.componentComplete();
+        QTRY_COMPARE(view.fdaStatus(), FdaStatus::granted);
+        QVERIFY(!view.backgroundSyncInstalled());
+
+        view.activate(u"installBackgroundSync"_s);
+        QVERIFY(view.installingBackgroundSync());
+        QTRY_VERIFY_WITH_TIMEOUT(!view.installingBackgroundSync(), 30000);
+        QTEST(view.backgroundSyncMessage(), "message");
+        QCOMPARE(view.backgroundSyncInstalled(), installed);
+        QCOMPARE(AppState::backgroundSyncInstalled(), installed);
+    }
+};
+
+QTEST_GUILESS_MAIN(ConnectInstallTest)
+#include "tst_connectinstall.moc"
