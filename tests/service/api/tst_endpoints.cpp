@@ -311,7 +311,7 @@ const QList<Endpoint>& endpoints() {
          {},
          std::nullopt,
          30,
-         u"intent="_s + sampleIntent + u" beliefs=101,102,103,104,105"_s},
+         u"intent="_s + sampleIntent + u" beliefs=101,102,103,104,105,9007199254740993"_s},
         // The caller's own "action" is replaced.
         {"updateKnows set_intent",
          [](Report r) {
@@ -324,7 +324,7 @@ const QList<Endpoint>& endpoints() {
          {},
          QJsonObject{{u"intent"_s, u"sleep by midnight"_s}, {u"action"_s, u"set_intent"_s}},
          30,
-         u"intent=sleep by midnight beliefs=101,102,103,104,105"_s},
+         u"intent=sleep by midnight beliefs=101,102,103,104,105,9007199254740993"_s},
         {"updateKnows forget_belief",
          [](Report r) {
              updateKnows(u"forget_belief"_s, {{u"node_id"_s, 102}}, reporting<KnowsPayload>(r));
@@ -334,7 +334,7 @@ const QList<Endpoint>& endpoints() {
          {},
          QJsonObject{{u"node_id"_s, 102}, {u"action"_s, u"forget_belief"_s}},
          30,
-         u"intent="_s + sampleIntent + u" beliefs=101,103,104,105"_s},
+         u"intent="_s + sampleIntent + u" beliefs=101,103,104,105,9007199254740993"_s},
         {"submitCapture",
          [](Report r) { submitCapture(u"call Teo sunday"_s, reporting<QString>(r)); },
          u"POST"_s,
