@@ -2,10 +2,15 @@
 
 #include "FdaChecker.h"
 #include "LoginWindowController.h"
+#include "McpKeyStore.h"
+#include "McpURLHandler.h"
 #include "OrluneAuthStore.h"
+#include "OrluneNotifications.h"
 #include "SettingsWindowController.h"
 #include "ThreadWindowController.h"
 #include "Workspace.h"
+
+#include <QPointer>
 
 AppWiring::AppWiring(Options options) : options_(std::move(options)) {
     OrluneMenuApp::Windows windows{
@@ -31,7 +36,21 @@ AppWiring::AppWiring(Options options) : options_(std::move(options)) {
                                               "signed in again at its next launch."));
                 });
             },
-        .handleUrl = options_.handleUrl,
+        // orlune-mcp:// links from a launch or a later one: the key goes to the companion.
+        .handleUrl =
+            [this](const QUrl& url) {
+                QPointer<OrluneMenuApp> app = menuApp_.get();
+                McpURLHandler::handle(
+                    url,
+                    [app](const QString& title, const QString& body) {
+                        if (app) {
+                            app->notify(title, body);
+                        }
+                    },
+                    {.keyProvisioned = OrluneNotifications::postMcpKeyProvisioned,
+                     .showConnect = OrluneNotifications::postShowConnect},
+                    options_.candidates);
+            },
     };
     menuApp_ = std::make_unique<OrluneMenuApp>(options_.platform, std::move(windows));
     menuApp_->setCandidates(options_.candidates);
@@ -68,7 +87,7 @@ SettingsWindowController& AppWiring::ensureSettings() {
                             workspace->openUrl(url);
                         }
                     },
-                .mcpKeyProvisioned = {},
+                .mcpKeyProvisioned = McpKeyStore::isProvisioned,
             },
             options_.candidates);
     }

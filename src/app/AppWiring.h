@@ -3,7 +3,6 @@
 #include "McpRunner.h"
 #include "OrluneMenuApp.h"
 
-#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -18,8 +17,7 @@ class AppWiring {
 public:
     struct Options {
         OrluneMenuApp::Platform platform;
-        // Where orlune-mcp:// links from a launch or a second launch go.
-        std::function<void(const QUrl& url)> handleUrl;
+        // Where to find the companion, for the shell's jobs, Settings and the key hand-off.
         McpRunner::Candidates candidates = McpRunner::Candidates::standard();
     };
 

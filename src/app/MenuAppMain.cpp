@@ -4,6 +4,7 @@
 #include "AppWiring.h"
 #include "FreedesktopNotifier.h"
 #include "LibsecretStore.h"
+#include "LinkHandlerSetup.h"
 #include "OrluneAuthStore.h"
 #include "OrluneMenuApp.h"
 #include "SettingsWindowController.h"
@@ -69,11 +70,7 @@ int main(int argc, char** argv) {
     MessageBoxAlerts alerts;
     DesktopWorkspace workspace;
 
-    AppWiring wiring({
-        .platform = {&tray, &notifier, &alerts, &workspace},
-        // orlune-mcp:// links, from this launch and from later ones.
-        .handleUrl = {},
-    });
+    AppWiring wiring({.platform = {&tray, &notifier, &alerts, &workspace}});
     OrluneMenuApp& menuApp = wiring.menuApp();
     QPointer<OrluneMenuApp> menuAppRef = &menuApp;
     // The session is read once, off the UI thread; the first menu shows it when it arrives.
@@ -120,6 +117,7 @@ int main(int argc, char** argv) {
             QTimer::singleShot(0, [] { std::_Exit(0); });
             return;
         }
+        LinkHandlerSetup::registerBuildTree(QApplication::applicationFilePath());
         menuApp.openUrls(linksIn(arguments));
     });
     const int status = QApplication::exec();

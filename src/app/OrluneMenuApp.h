@@ -92,6 +92,7 @@ public:
 
     // Where to find the companion; tests point it at the stand-in.
     void setCandidates(McpRunner::Candidates candidates) { candidates_ = std::move(candidates); }
+    const McpRunner::Candidates& candidates() const { return candidates_; }
 
     static constexpr const char* hasOpenedThreadKey = "orluneHasOpenedThread";
 

@@ -12,7 +12,7 @@
 
 namespace JsonFile {
 
-std::optional<QJsonObject> readObject(const QString& path) {
+std::optional<QByteArray> readSmallFile(const QString& path) {
     // Opened without blocking and then checked: a FIFO or device left at a status path would
     // otherwise wait for a writer forever, and with it whoever asked.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -27,12 +27,20 @@ std::optional<QJsonObject> readObject(const QString& path) {
         return std::nullopt;
     }
     // Read one byte past the limit so an oversized file (or one growing while we read) is seen.
-    const QByteArray bytes = file.read(maxFileSize + 1);
+    QByteArray bytes = file.read(maxFileSize + 1);
     if (bytes.size() > maxFileSize) {
         return std::nullopt;
     }
+    return bytes;
+}
+
+std::optional<QJsonObject> readObject(const QString& path) {
+    const std::optional<QByteArray> bytes = readSmallFile(path);
+    if (!bytes) {
+        return std::nullopt;
+    }
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return std::nullopt;
     }

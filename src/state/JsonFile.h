@@ -10,6 +10,10 @@ namespace JsonFile {
 // Status files are a few hundred bytes; anything past this is not one of ours.
 inline constexpr qint64 maxFileSize = 1 << 20;
 
+// The whole file, or none when it is missing, unreadable, not a regular file, or larger than
+// maxFileSize.
+std::optional<QByteArray> readSmallFile(const QString& path);
+
 // The file's top-level object, or none when the file is missing, unreadable, larger than
 // maxFileSize, not valid UTF-8 JSON, or not an object.
 std::optional<QJsonObject> readObject(const QString& path);

@@ -25,20 +25,22 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The desktop's services, doing nothing but answering.
+// The desktop's services, keeping only the notifications' titles.
 class QuietDesktop : public StatusItem, public Notifier, public Alerts, public Workspace {
 public:
+    QStringList notified;
+
     void setLook(const QIcon&, const QString&) override {}
     void setMenu(QList<MenuEntry>) override {}
     bool isShown() const override { return true; }
-    void notify(const QString&, const QString&) override {}
+    void notify(const QString& title, const QString&) override { notified << title; }
     void showWarning(const QString&, const QString&) override {}
     bool openUrl(const QUrl&) override { return false; }
     bool openApplication(const QString&) override { return false; }
 };
 
 const char* unwiredRouteVariable = "ORLUNE_TEST_UNWIRED_ROUTE";
-const QString keyLink = u"orlune-mcp://provision?key=abc_s3cret-key-text"_s;
+const QString keyLink = u"orlune-mcp://provision?key=orl_s3cret-key-text"_s;
 
 // Run in a child process: a shell with no routes at all, asked to use one.
 int useUnwiredRoute(const QByteArray& route) {
@@ -75,6 +77,7 @@ private slots:
 
     void init() {
         home_.emplace();
+        desktop_.notified.clear();
         OrluneAuthStore::setBackend(&secrets_);
         OrluneAuthStore::save({.token = JwtFixture::expiringIn(3600),
                                .email = u"juno.whitlock@example.net"_s,
@@ -91,9 +94,7 @@ private slots:
     }
 
     void everyRouteReachesItsWindow() {
-        QList<QUrl> links;
         AppWiring wiring({.platform = {&desktop_, &desktop_, &desktop_, &desktop_},
-                          .handleUrl = [&links](const QUrl& url) { links << url; },
                           .candidates = StandInCompanion::candidates()});
         OrluneMenuApp& app = wiring.menuApp();
 
@@ -115,10 +116,17 @@ private slots:
         wiring.threadWindow()->model()->openSettings();
         QVERIFY(wiring.settingsWindow()->isVisible());
 
-        // Links reach the handler in the order given.
-        const QList<QUrl> given{QUrl(keyLink), QUrl(u"orlune-mcp://provision?key=abc_two"_s)};
-        app.openUrls(given);
-        QCOMPARE(links, given);
+        // A link's key reaches the companion, and Settings hears of it.
+        QCOMPARE(wiring.settingsWindow()->view()->mcpKeyLine(),
+                 u"MCP key: not set — use Connect"_s);
+        QSignalSpy provisioned(OrluneNotifications::instance(),
+                               &OrluneNotifications::orluneMcpKeyProvisioned);
+        app.openUrls({QUrl(keyLink)});
+        QVERIFY(provisioned.wait(60000));
+        QVERIFY(home_->read(u".config/orlune-mcp/token"_s).contains("orl_s3cret-key-text"));
+        QCOMPARE(desktop_.notified.size(), 1);
+        QCOMPARE(wiring.settingsWindow()->view()->mcpKeyLine(), u"MCP key: provisioned"_s);
+        QCOMPARE(connect.count(), 2);
     }
 
     void unwiredRouteFailsLoudly_data() {

@@ -59,6 +59,26 @@ private slots:
         QVERIFY(fallbacks.isEmpty());
     }
 
+    // Bodies are plain text: a server that reads markup gets them escaped, one that does not gets
+    // them as they are. Runs twice, against a server of each kind (ORLUNE_NOTIFICATION_CAPS).
+    void bodiesAreShownAsWritten() {
+        const bool readsMarkup =
+            !qEnvironmentVariableIsSet("ORLUNE_NOTIFICATION_CAPS") ||
+            qEnvironmentVariable("ORLUNE_NOTIFICATION_CAPS").split(u' ').contains(u"body-markup"_s);
+        const qsizetype before = loggedNotifications().size();
+        FreedesktopNotifier notifier(nullptr);
+        notifier.notify(u"Unknown <link>"_s, u"orlune-mcp://x?a=<b>1</b>&b=2"_s);
+        notifier.notify(u"Second"_s, u"a & b"_s);
+        QTRY_COMPARE(loggedNotifications().size(), before + 2);
+        const QList<QStringList> calls = loggedNotifications().mid(before);
+        QCOMPARE(calls[0],
+                 (QStringList{u"Orlune"_s, u"Unknown <link>"_s,
+                              readsMarkup ? u"orlune-mcp://x?a=&lt;b&gt;1&lt;/b&gt;&amp;b=2"_s
+                                          : u"orlune-mcp://x?a=<b>1</b>&b=2"_s}));
+        QCOMPARE(calls[1], (QStringList{u"Orlune"_s, u"Second"_s,
+                                        readsMarkup ? u"a &amp; b"_s : u"a & b"_s}));
+    }
+
     void fallsBackWithoutABus() {
         QStringList fallbacks;
         FreedesktopNotifier notifier(
