@@ -1,14 +1,13 @@
 // Orlune: the tray application. Creates the one OrluneMenuApp and runs the event loop.
 #include "Alerts.h"
 #include "AppScreens.h"
+#include "AppWiring.h"
 #include "FreedesktopNotifier.h"
 #include "LibsecretStore.h"
 #include "LinkHandlerSetup.h"
-#include "LoginWindowController.h"
-#include "McpURLHandler.h"
 #include "OrluneAuthStore.h"
 #include "OrluneMenuApp.h"
-#include "OrluneNotifications.h"
+#include "SettingsWindowController.h"
 #include "SingleInstance.h"
 #include "StatusWindow.h"
 #include "ThreadWindowController.h"
@@ -78,62 +77,9 @@ int main(int argc, char** argv) {
     MessageBoxAlerts alerts;
     DesktopWorkspace workspace;
 
-    LoginWindowController* login = nullptr;
-    // Created on first use; its window and QML engine only when it is first presented.
-    ThreadWindowController* thread = nullptr;
-    QPointer<OrluneMenuApp> menuAppRef;
-    auto threadWindow = [&thread, &menuAppRef] {
-        if (!thread) {
-            thread = new ThreadWindowController([&menuAppRef] {
-                if (menuAppRef) {
-                    menuAppRef->openPreferences();
-                }
-            });
-        }
-        return thread;
-    };
-    OrluneMenuApp::Windows windows{
-        .presentLogin =
-            [&login](std::function<void()> onSuccess) {
-                if (!login) {
-                    login = new LoginWindowController;
-                }
-                login->present(std::move(onSuccess));
-            },
-        .reloadSession = [threadWindow] { threadWindow()->reloadSession(); },
-        .presentThread = [threadWindow] { threadWindow()->presentThread(); },
-        .presentConnect = [threadWindow] { threadWindow()->presentConnect(); },
-        .presentSettings = {},
-        .isSignedIn = OrluneAuthStore::isAuthenticated,
-        .whenSessionKnown = OrluneAuthStore::whenLoaded,
-        .signOut =
-            [](std::function<void(const QString&)> done) {
-                OrluneAuthStore::clear([done = std::move(done)](OrluneAuthStore::Status status) {
-                    done(status == OrluneAuthStore::Status::ok
-                             ? QString()
-                             : QStringLiteral("The keyring kept the session, so Orlune will be "
-                                              "signed in again at its next launch."));
-                });
-            },
-        .handleUrl =
-            [&menuAppRef](const QUrl& url) {
-                if (!menuAppRef) {
-                    return;
-                }
-                McpURLHandler::handle(
-                    url,
-                    [menuApp = menuAppRef](const QString& title, const QString& body) {
-                        if (menuApp) {
-                            menuApp->notify(title, body);
-                        }
-                    },
-                    {.keyProvisioned = OrluneNotifications::postMcpKeyProvisioned,
-                     .showConnect = OrluneNotifications::postShowConnect},
-                    menuAppRef->candidates());
-            },
-    };
-    OrluneMenuApp menuApp({&tray, &notifier, &alerts, &workspace}, windows);
-    menuAppRef = &menuApp;
+    AppWiring wiring({.platform = {&tray, &notifier, &alerts, &workspace}});
+    OrluneMenuApp& menuApp = wiring.menuApp();
+    QPointer<OrluneMenuApp> menuAppRef = &menuApp;
     // The session is read once, off the UI thread; the first menu shows it when it arrives.
     OrluneAuthStore::load([&menuAppRef] {
         if (menuAppRef) {
@@ -146,8 +92,11 @@ int main(int argc, char** argv) {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         statusWindow = new StatusWindow(&menuApp, tray.trayMenu()->menu());
     }
-    auto reopen = [&menuApp, statusWindow, &thread] {
-        const bool hadVisibleWindow = anyWindowVisible() || (thread && thread->isVisible());
+    auto reopen = [&menuApp, statusWindow, &wiring] {
+        const ThreadWindowController* thread = wiring.threadWindow();
+        const SettingsWindowController* settings = wiring.settingsWindow();
+        const bool hadVisibleWindow = anyWindowVisible() || (thread && thread->isVisible()) ||
+                                      (settings && settings->isVisible());
         if (statusWindow) {
             statusWindow->show();
             statusWindow->raise();
@@ -179,8 +128,6 @@ int main(int argc, char** argv) {
         menuApp.openUrls(linksIn(arguments));
     });
     const int status = QApplication::exec();
-    delete thread;
-    delete login;
     delete statusWindow;
     return status;
 }

@@ -23,6 +23,16 @@ QSettings userDefaults() {
     return QSettings(QStringLiteral("orlune"), QStringLiteral("Orlune"));
 }
 
+// A route nobody wired is a wiring fault: debug and test builds stop at once, so it cannot go
+// unnoticed. The message names the route and never its argument, since a link carries a key.
+void unwiredRoute(const char* route) {
+#ifdef NDEBUG
+    qWarning("Orlune: the %s route is not wired", route);
+#else
+    qFatal("Orlune: the %s route is not wired", route);
+#endif
+}
+
 QKeySequence shortcutFor(const QString& key) {
     // Qt shows Ctrl as Command on macOS.
     return key.isEmpty() ? QKeySequence() : QKeySequence(QStringLiteral("Ctrl+") + key.toUpper());
@@ -87,9 +97,11 @@ void OrluneMenuApp::applicationShouldHandleReopen(bool hasVisibleWindows) {
 
 void OrluneMenuApp::openUrls(const QList<QUrl>& urls) {
     for (const QUrl& url : urls) {
-        if (windows_.handleUrl) {
-            windows_.handleUrl(url);
+        if (!windows_.handleUrl) {
+            unwiredRoute("handleUrl");
+            return;
         }
+        windows_.handleUrl(url);
     }
 }
 
@@ -104,10 +116,18 @@ void OrluneMenuApp::openThreadOnFirstLaunch() {
 }
 
 void OrluneMenuApp::presentThread() {
+    if (!windows_.presentThread) {
+        unwiredRoute("presentThread");
+        return;
+    }
     presentSignedIn(windows_.presentThread);
 }
 
 void OrluneMenuApp::presentConnect() {
+    if (!windows_.presentConnect) {
+        unwiredRoute("presentConnect");
+        return;
+    }
     presentSignedIn(windows_.presentConnect);
 }
 
@@ -116,9 +136,7 @@ void OrluneMenuApp::presentSignedIn(std::function<void()> present) {
         if (windows.reloadSession) {
             windows.reloadSession();
         }
-        if (present) {
-            present();
-        }
+        present();
     };
     auto decide = [self = QPointer(this), open] {
         if (!self) {
@@ -126,7 +144,9 @@ void OrluneMenuApp::presentSignedIn(std::function<void()> present) {
         }
         if (self->signedIn()) {
             open();
-        } else if (self->windows_.presentLogin) {
+        } else if (!self->windows_.presentLogin) {
+            unwiredRoute("presentLogin");
+        } else {
             // The menu shows "Sign Out" as soon as the sign-in went through.
             self->windows_.presentLogin([self, open] {
                 if (self) {
@@ -147,9 +167,11 @@ void OrluneMenuApp::presentSignedIn(std::function<void()> present) {
 void OrluneMenuApp::openPreferences() {
     const bool focusDiskAccess =
         currentFdaStatus_ == FdaStatus::denied || currentFdaStatus_ == FdaStatus::noImessage;
-    if (windows_.presentSettings) {
-        windows_.presentSettings(focusDiskAccess ? QStringLiteral("fda") : QString());
+    if (!windows_.presentSettings) {
+        unwiredRoute("presentSettings");
+        return;
     }
+    windows_.presentSettings(focusDiskAccess ? QStringLiteral("fda") : QString());
 }
 
 void OrluneMenuApp::openFullDiskAccessSettings() {

@@ -30,8 +30,8 @@ public:
         Workspace* workspace = nullptr;
     };
 
-    // The windows, each created on first use by whoever wires the app. A route that is not set
-    // does nothing.
+    // The windows, each created on first use by whoever wires the app. Using a window route that
+    // is not set stops debug and test builds, and only logs its name in a release build.
     struct Windows {
         std::function<void(std::function<void()> onSuccess)> presentLogin;
         std::function<void()> reloadSession;

@@ -76,6 +76,6 @@ SyncConfig SyncConfig::load() {
     return decode(*object).value_or(SyncConfig{});
 }
 
-void SyncConfig::save() const {
-    JsonFile::writeObject(fileURL(), encode(*this));
+bool SyncConfig::save() const {
+    return JsonFile::writeObject(fileURL(), encode(*this));
 }

@@ -26,8 +26,8 @@ struct SyncConfig {
 
     // The stored record; the default record when the file is missing or does not decode in full.
     static SyncConfig load();
-    // Replaces the file as a whole; failures leave the previous file and are not reported.
-    void save() const;
+    // Replaces the file as a whole; a failure leaves the previous file and answers false.
+    bool save() const;
 
     bool operator==(const SyncConfig&) const = default;
 };

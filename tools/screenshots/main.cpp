@@ -1,6 +1,7 @@
 // orlune-screenshots: renders the app's windows offscreen, in their main states, against the
 // stand-in web service, and writes one PNG per state.
 #include "AppScreens.h"
+#include "AppState.h"
 #include "ConnectSheet.h"
 #include "ConnectShots.h"
 #include "MemorySecretStore.h"
@@ -11,20 +12,25 @@
 #include "OrluneAuthStore.h"
 #include "OrluneScreens.h"
 #include "ServiceOrigin.h"
+#include "SettingsWindowController.h"
 #include "SharePicture.h"
 #include "StandInService.h"
 #include "ThreadWindowController.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
@@ -595,6 +601,61 @@ QList<Shot> shots() {
     };
 }
 
+// One state of the Settings window, rendered in a home folder of its own that holds a recent
+// iMessage sync and a sync configuration, as the companion leaves them.
+struct SettingsShot {
+    QString name;
+    QString description;
+    NativeSettingsView::Tab tab;
+};
+
+QList<SettingsShot> settingsShots() {
+    return {
+        {QStringLiteral("settings-overview"),
+         QStringLiteral("Settings: disk access, the sync lines and the thread"),
+         NativeSettingsView::Overview},
+        {QStringLiteral("settings-schedule"),
+         QStringLiteral("Settings: the interval, the sources and the install button"),
+         NativeSettingsView::Schedule},
+        {QStringLiteral("settings-advanced"), QStringLiteral("Settings: updates and connectors"),
+         NativeSettingsView::Advanced},
+    };
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly) &&
+           file.write(bytes) == bytes.size();
+}
+
+bool renderSettings(const SettingsShot& shot, const QString& path) {
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        return false;
+    }
+    const QString previousHome = AppState::home();
+    AppState::overrideHome(home.path());
+    const QByteArray lastSync =
+        QDateTime::currentDateTimeUtc().addSecs(-5 * 60).toString(Qt::ISODateWithMs).toUtf8();
+    bool rendered = writeFile(home.filePath(QStringLiteral(".orlune/imessage-state.json")),
+                              "{\"last_sync_at\":\"" + lastSync + "\"}") &&
+                    writeFile(home.filePath(QStringLiteral(".orlune/sync-config.json")),
+                              R"({"interval_hours":8,"sources":{"imessage":true,"browser":true,)"
+                              R"("calendar":false,"claude_desktop":false,"shell_history":true},)"
+                              R"("auto_update":false})");
+    if (rendered) {
+        SettingsWindowController controller({});
+        controller.view()->selectTab(shot.tab);
+        controller.present();
+        QQuickWindow* window = controller.window();
+        rendered = waitFor([window] { return window->isExposed(); });
+        settle();
+        rendered = rendered && window->grabWindow().save(path);
+    }
+    AppState::overrideHome(previousHome);
+    return rendered;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -629,13 +690,22 @@ int main(int argc, char** argv) {
         for (const Shot& shot : all) {
             std::printf("%-16s %s\n", qPrintable(shot.name), qPrintable(shot.description));
         }
+        for (const SettingsShot& shot : settingsShots()) {
+            std::printf("%-16s %s\n", qPrintable(shot.name), qPrintable(shot.description));
+        }
         std::printf("%-16s %s\n", qPrintable(galleryName), "the shared components");
         return 0;
     }
     QList<Shot> wanted;
     QStringList names = parser.positionalArguments();
+    const bool everything = names.isEmpty();
     const bool gallery = names.isEmpty() || names.removeAll(galleryName) > 0;
-    const bool onlyGallery = gallery && names.isEmpty() && !parser.positionalArguments().isEmpty();
+    QList<SettingsShot> wantedSettings;
+    for (const SettingsShot& shot : settingsShots()) {
+        if (everything || names.removeAll(shot.name) > 0) {
+            wantedSettings << shot;
+        }
+    }
     for (const QString& name : names) {
         const auto found = std::find_if(all.begin(), all.end(),
                                         [&name](const Shot& shot) { return shot.name == name; });
@@ -645,7 +715,7 @@ int main(int argc, char** argv) {
         }
         wanted << *found;
     }
-    if (wanted.isEmpty() && !onlyGallery) {
+    if (everything) {
         wanted = all;
     }
 
@@ -662,6 +732,15 @@ int main(int argc, char** argv) {
             std::printf("%s\n", qPrintable(path));
         } else {
             std::fprintf(stderr, "%s: could not render\n", qPrintable(galleryName));
+            ++failures;
+        }
+    }
+    for (const SettingsShot& shot : wantedSettings) {
+        const QString path = out.filePath(shot.name + QStringLiteral(".png"));
+        if (renderSettings(shot, path)) {
+            std::printf("%s\n", qPrintable(path));
+        } else {
+            std::fprintf(stderr, "%s: could not render\n", qPrintable(shot.name));
             ++failures;
         }
     }

@@ -1,0 +1,79 @@
+import QtQuick
+import Orlune.Main
+import Orlune.Settings
+
+// Disk access, the manual runs and their outcome, and the way to the thread.
+Column {
+    id: root
+
+    required property NativeSettingsView view
+
+    spacing: OrluneTokens.spaceM
+
+    SectionTitle {
+        text: "Full Disk Access"
+    }
+    FdaCard {
+        width: parent.width
+        view: root.view
+    }
+
+    SectionTitle {
+        text: "Sync"
+    }
+    SettingsLine {
+        objectName: "lastSyncLine"
+        text: root.view.lastSyncLine
+    }
+    SettingsLine {
+        objectName: "healthLine"
+        text: root.view.healthLine
+    }
+    Row {
+        spacing: OrluneTokens.spaceS
+
+        SettingsButton {
+            objectName: "syncImessage"
+            primary: true
+            text: "Sync iMessage now"
+            onActivated: root.view.syncImessage()
+        }
+        SettingsButton {
+            objectName: "runBackgroundJob"
+            text: "Run background job"
+            onActivated: root.view.runBackgroundJob()
+        }
+    }
+    Text {
+        objectName: "statusMessage"
+        width: parent.width
+        visible: root.view.statusMessage.length > 0
+        text: root.view.statusMessage
+        color: OrluneTheme.textSecondary
+        font.pixelSize: OrluneTokens.typeSmall
+        wrapMode: Text.Wrap
+    }
+
+    SectionTitle {
+        text: "Thread"
+    }
+    SettingsLine {
+        objectName: "mcpKeyLine"
+        text: root.view.mcpKeyLine
+    }
+    Row {
+        spacing: OrluneTokens.spaceS
+
+        SettingsButton {
+            objectName: "openThread"
+            primary: true
+            text: "Open Thread"
+            onActivated: root.view.openThread()
+        }
+        SettingsButton {
+            objectName: "openConnect"
+            text: "Connect"
+            onActivated: root.view.openConnect()
+        }
+    }
+}

@@ -1,0 +1,13 @@
+import QtQuick
+import Orlune.Main
+
+// A section's heading: upper-case, small and faint, with room above it.
+Text {
+    topPadding: OrluneTokens.spaceS
+    color: OrluneTheme.textFaint
+    font.pixelSize: OrluneTokens.typeCaption
+    font.weight: Font.DemiBold
+    font.capitalization: Font.AllUppercase
+    Accessible.role: Accessible.Heading
+    Accessible.name: text
+}

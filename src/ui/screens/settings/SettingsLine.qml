@@ -1,0 +1,10 @@
+import QtQuick
+import Orlune.Main
+
+// A line of muted information text that wraps in a narrow window.
+Text {
+    width: parent ? parent.width : implicitWidth
+    color: OrluneTheme.textMuted
+    font.pixelSize: OrluneTokens.typeFootnote
+    wrapMode: Text.Wrap
+}

@@ -1,0 +1,12 @@
+#include "SettingsWindow.h"
+
+#include <QEvent>
+
+bool SettingsWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Close) {
+        event->ignore();
+        hide();
+        return true;
+    }
+    return QQuickView::event(event);
+}

@@ -1,0 +1,98 @@
+#include "SettingsWindowController.h"
+
+#include "FdaChecker.h"
+#include "OrluneScreens.h"
+#include "OrluneTheme.h"
+#include "SettingsWindow.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QScreen>
+#include <algorithm>
+
+// Generated with the Orlune.Settings QML module. Registered by hand, as Orlune.Main is, so the
+// static library's types are linked in and the engine looks for no plugin.
+void qml_register_types_Orlune_Settings();
+
+namespace {
+
+// Wayland gives clients no say over where their windows go.
+bool placementIsOurs() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+} // namespace
+
+SettingsWindowController::SettingsWindowController(NativeSettingsView::Actions actions,
+                                                   McpRunner::Candidates candidates,
+                                                   QObject* parent)
+    : QObject(parent),
+      view_(new NativeSettingsView(std::move(actions), std::move(candidates), this)) {}
+
+SettingsWindowController::~SettingsWindowController() {
+    delete window_;
+}
+
+void SettingsWindowController::ensureWindow() {
+    if (window_) {
+        return;
+    }
+    static const bool registered = [] {
+        qml_register_types_Orlune_Settings();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    window_ = new SettingsWindow;
+    window_->setTitle(QStringLiteral("Orlune"));
+    window_->setColor(OrluneTheme::void_());
+    window_->resize(width, height);
+    window_->setMinimumSize(QSize(minimumWidth, minimumHeight));
+    window_->setResizeMode(QQuickView::SizeRootObjectToView);
+    window_->create();
+    OrluneScreens::prepareEngine(window_->engine());
+    window_->setInitialProperties({{QStringLiteral("view"), QVariant::fromValue(view_)}});
+    window_->setSource(
+        QUrl(OrluneScreens::importPath() + QStringLiteral("/Orlune/Settings/SettingsScreen.qml")));
+    for (const QQmlError& error : window_->errors()) {
+        qWarning("settings window: %s", qPrintable(error.toString()));
+    }
+}
+
+QRect SettingsWindowController::centred(const QRect& available, const QMargins& frame,
+                                        const QSize& size) {
+    QRect outer(QPoint(), size.grownBy(frame));
+    outer.moveCenter(available.center());
+    // The title bar stays within reach on a screen shorter than the window.
+    outer.moveTop(std::max(outer.top(), available.top()));
+    outer.moveLeft(std::max(outer.left(), available.left()));
+    return outer;
+}
+
+void SettingsWindowController::present(const QString& focus) {
+    Q_UNUSED(focus);
+    ensureWindow();
+    if (placementIsOurs()) {
+        if (const QScreen* screen = window_->screen()) {
+            window_->setFramePosition(
+                centred(screen->availableGeometry(), window_->frameMargins(), window_->size())
+                    .topLeft());
+        }
+    }
+    window_->show();
+    window_->raise();
+    window_->requestActivate();
+    // The card shows what the probe finds now, not what an earlier probe recorded.
+    FdaChecker::checkAndPersist();
+    if (const auto& recheck = view_->actions().recheckFda) {
+        recheck();
+    }
+    view_->refreshLocalState();
+}
+
+bool SettingsWindowController::isVisible() const {
+    return window_ && window_->isVisible();
+}
+
+QQuickWindow* SettingsWindowController::window() const {
+    return window_;
+}

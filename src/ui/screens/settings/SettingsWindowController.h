@@ -1,0 +1,49 @@
+#pragma once
+
+#include "NativeSettingsView.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+class SettingsWindow;
+class QQuickWindow;
+
+// Owns the Settings window and its screen for the life of the app. The window and its QML engine
+// are built the first time it is presented; the screen's view-model exists from the start, so
+// its state (tab, status message, Connect layer) outlives every closing. GUI thread only.
+class SettingsWindowController : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int width = 520;
+    static constexpr int height = 640;
+    static constexpr int minimumWidth = 440;
+    static constexpr int minimumHeight = 480;
+
+    explicit SettingsWindowController(
+        NativeSettingsView::Actions actions,
+        McpRunner::Candidates candidates = McpRunner::Candidates::standard(),
+        QObject* parent = nullptr);
+    ~SettingsWindowController() override;
+
+    // Shows the window in front, probes disk access, hands the result to the app and re-reads
+    // the screen's state. `focus` names what the caller cares about ("fda"); the screen shows
+    // the same either way.
+    void present(const QString& focus = {});
+    bool isVisible() const;
+
+    NativeSettingsView* view() const { return view_; }
+    // The window, once it has been presented; none before.
+    QQuickWindow* window() const;
+
+    // The frame that centres a window of `size` (with `frame` around it) in `available`, never
+    // above or left of it.
+    static QRect centred(const QRect& available, const QMargins& frame, const QSize& size);
+
+private:
+    void ensureWindow();
+
+    NativeSettingsView* view_;
+    QPointer<SettingsWindow> window_;
+};

@@ -1,0 +1,169 @@
+#include "Alerts.h"
+#include "AppWiring.h"
+#include "JwtFixture.h"
+#include "MemorySecretStore.h"
+#include "Notifier.h"
+#include "OrluneAuthStore.h"
+#include "OrluneNotifications.h"
+#include "OrluneScreens.h"
+#include "OrluneTab.h"
+#include "SettingsWindowController.h"
+#include "StandInCompanion.h"
+#include "StatusItem.h"
+#include "TestHome.h"
+#include "ThreadWindowController.h"
+#include "Workspace.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtTest>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The desktop's services, keeping only the notifications' titles.
+class QuietDesktop : public StatusItem, public Notifier, public Alerts, public Workspace {
+public:
+    QStringList notified;
+
+    void setLook(const QIcon&, const QString&) override {}
+    void setMenu(QList<MenuEntry>) override {}
+    bool isShown() const override { return true; }
+    void notify(const QString& title, const QString&) override { notified << title; }
+    void showWarning(const QString&, const QString&) override {}
+    bool openUrl(const QUrl&) override { return false; }
+    bool openApplication(const QString&) override { return false; }
+};
+
+const char* unwiredRouteVariable = "ORLUNE_TEST_UNWIRED_ROUTE";
+const QString keyLink = u"orlune-mcp://provision?key=orl_s3cret-key-text"_s;
+
+// Run in a child process: a shell with no routes at all, asked to use one.
+int useUnwiredRoute(const QByteArray& route) {
+    QuietDesktop desktop;
+    OrluneMenuApp app({&desktop, &desktop, &desktop, &desktop}, {});
+    if (route == "handleUrl") {
+        app.openUrls({QUrl(keyLink)});
+    } else if (route == "presentSettings") {
+        app.perform(MenuAction::openPreferencesFromMenu);
+    } else if (route == "presentConnect") {
+        app.perform(MenuAction::openConnect);
+    }
+    return 0;
+}
+
+} // namespace
+
+// The app as main() wires it, around quiet desktop services: each way in reaches its window.
+class AppWiringTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::optional<TestHome> home_;
+    MemorySecretStore secrets_;
+    QuietDesktop desktop_;
+
+private slots:
+    void initTestCase() {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        for (const OrluneTab tab : OrluneTabs::allCases()) {
+            OrluneScreens::registerScreen(tab, OrluneScreens::emptyScreen());
+        }
+    }
+
+    void init() {
+        home_.emplace();
+        desktop_.notified.clear();
+        OrluneAuthStore::setBackend(&secrets_);
+        OrluneAuthStore::save({.token = JwtFixture::expiringIn(3600),
+                               .email = u"juno.whitlock@example.net"_s,
+                               .username = u"juno"_s,
+                               .hasAppAccess = true});
+        OrluneAuthStore::load();
+        QTRY_VERIFY(OrluneAuthStore::isLoaded());
+        QVERIFY(OrluneAuthStore::isAuthenticated());
+    }
+
+    void cleanup() {
+        OrluneAuthStore::setBackend(nullptr);
+        home_.reset();
+    }
+
+    void everyRouteReachesItsWindow() {
+        AppWiring wiring({.platform = {&desktop_, &desktop_, &desktop_, &desktop_},
+                          .candidates = StandInCompanion::candidates()});
+        OrluneMenuApp& app = wiring.menuApp();
+
+        app.perform(MenuAction::openPreferencesFromMenu);
+        QVERIFY(wiring.settingsWindow());
+        QVERIFY(wiring.settingsWindow()->isVisible());
+        QVERIFY(!wiring.threadWindow());
+
+        QSignalSpy connect(OrluneNotifications::instance(),
+                           &OrluneNotifications::orluneShowConnect);
+        app.perform(MenuAction::openConnect);
+        QVERIFY(wiring.threadWindow());
+        QTRY_VERIFY(wiring.threadWindow()->isVisible());
+        QCOMPARE(connect.count(), 1);
+
+        // The main window's way to Settings goes through the same route.
+        wiring.settingsWindow()->window()->close();
+        QTRY_VERIFY(!wiring.settingsWindow()->isVisible());
+        wiring.threadWindow()->model()->openSettings();
+        QVERIFY(wiring.settingsWindow()->isVisible());
+
+        // A link's key reaches the companion, and Settings hears of it.
+        QCOMPARE(wiring.settingsWindow()->view()->mcpKeyLine(),
+                 u"MCP key: not set — use Connect"_s);
+        QSignalSpy provisioned(OrluneNotifications::instance(),
+                               &OrluneNotifications::orluneMcpKeyProvisioned);
+        app.openUrls({QUrl(keyLink)});
+        QVERIFY(provisioned.wait(60000));
+        QVERIFY(home_->read(u".config/orlune-mcp/token"_s).contains("orl_s3cret-key-text"));
+        QCOMPARE(desktop_.notified.size(), 1);
+        QCOMPARE(wiring.settingsWindow()->view()->mcpKeyLine(), u"MCP key: provisioned"_s);
+        QCOMPARE(connect.count(), 2);
+    }
+
+    void unwiredRouteFailsLoudly_data() {
+        QTest::addColumn<QByteArray>("route");
+        QTest::newRow("link") << QByteArray("handleUrl");
+        QTest::newRow("settings") << QByteArray("presentSettings");
+        QTest::newRow("connect") << QByteArray("presentConnect");
+    }
+
+    // A debug or test build stops, naming the route and never the link it was given.
+    void unwiredRouteFailsLoudly() {
+#ifdef NDEBUG
+        QSKIP("release builds only log an unwired route");
+#endif
+        QFETCH(QByteArray, route);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(unwiredRouteVariable), QString::fromLatin1(route));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        const QString errors = QString::fromUtf8(child.readAllStandardError());
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(errors.contains(u"the "_s + QString::fromLatin1(route) + u" route is not wired"_s),
+                 qPrintable(errors));
+        QVERIFY(!errors.contains(u"s3cret"_s));
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (const QByteArray route = qgetenv(unwiredRouteVariable); !route.isEmpty()) {
+        return useUnwiredRoute(route);
+    }
+    AppWiringTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_appwiring.moc"

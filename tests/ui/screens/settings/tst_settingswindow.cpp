@@ -1,0 +1,373 @@
+#include "AppState.h"
+#include "DiskAccessWording.h"
+#include "FdaChecker.h"
+#include "NativeSettingsView.h"
+#include "OrluneNotifications.h"
+#include "OrluneTheme.h"
+#include "QuickItems.h"
+#include "SettingsWindowController.h"
+#include "StandInCompanion.h"
+#include "SyncConfig.h"
+#include "TestHome.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+#include <optional>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+using StandInCompanion::Switch;
+
+namespace {
+
+const QString messagesDb = u"Library/Messages/chat.db"_s;
+const QString configFile = u".orlune/sync-config.json"_s;
+// The stand-in's record of the last "daemon apply".
+const QString appliedFile = u"Library/Application Support/orlune-mcp/applied-config.json"_s;
+const QString agentFile = u"Library/LaunchAgents/com.tarnwicklab.orlune-mcp.sync.plist"_s;
+
+// A Messages-shaped database the probe can read.
+void makeReadableDatabase(const TestHome& home) {
+    home.write(messagesDb, {});
+    QFile::remove(home.filePath(messagesDb));
+    sqlite3* db = nullptr;
+    QCOMPARE(sqlite3_open(home.filePath(messagesDb).toUtf8().constData(), &db), SQLITE_OK);
+    const int rc = sqlite3_exec(db,
+                                "CREATE TABLE chat (ROWID INTEGER PRIMARY KEY, guid TEXT);"
+                                "CREATE TABLE message (ROWID INTEGER PRIMARY KEY, text TEXT, "
+                                "date INTEGER);",
+                                nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QCOMPARE(rc, SQLITE_OK);
+}
+
+enum class Database { readable, unreadable, missing };
+
+void makeDatabase(const TestHome& home, Database database) {
+    switch (database) {
+    case Database::readable:
+        makeReadableDatabase(home);
+        break;
+    case Database::unreadable:
+        // A folder where the database should be: it exists but cannot be opened.
+        QDir().mkpath(home.filePath(messagesDb));
+        break;
+    case Database::missing:
+        break;
+    }
+}
+
+} // namespace
+
+// The Settings window driven as a user drives it, against the stand-in companion in a fresh
+// home: clicks at items' centres, the files it leaves behind, and what the window shows.
+class SettingsWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::optional<TestHome> home_;
+    std::unique_ptr<SettingsWindowController> controller_;
+    QStringList actions_;
+    bool keyProvisioned_ = false;
+
+    QQuickWindow* window() { return controller_->window(); }
+    NativeSettingsView* view() { return controller_->view(); }
+
+    QQuickItem* item(const QString& name) {
+        QQuickItem* shownItem = findItem(window()->contentItem(), name, true);
+        return shownItem ? shownItem : findItem(window()->contentItem(), name);
+    }
+
+    bool shown(const QString& name) {
+        QQuickItem* found = item(name);
+        return found && found->isVisible();
+    }
+
+    QString text(const QString& name) {
+        QQuickItem* found = item(name);
+        return found ? found->property("text").toString() : QString();
+    }
+
+    void click(const QString& name) {
+        QQuickItem* target = item(name);
+        QVERIFY2(target && target->isVisible(), qPrintable(u"not shown: "_s + name));
+        const QPointF centre = target->mapToScene(QPointF(target->width(), target->height()) / 2);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    void present() {
+        if (!controller_) {
+            NativeSettingsView::Actions actions{
+                .openThread = [this] { actions_ << u"thread"_s; },
+                .openFdaSettings = [this] { actions_ << u"fda settings"_s; },
+                .recheckFda = [this] { actions_ << u"fda status"_s; },
+                .menuRebuild = [this] { actions_ << u"menu"_s; },
+                .openInBrowser = [this](const QUrl& url) { actions_ << url.toString(); },
+                .mcpKeyProvisioned = [this] { return keyProvisioned_; },
+            };
+            controller_ =
+                std::make_unique<SettingsWindowController>(actions, StandInCompanion::candidates());
+        }
+        controller_->present();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+    }
+
+    // Clicks a control that starts a run and waits for its result.
+    void clickAndWaitForRun(const QString& name) {
+        QSignalSpy finished(view(), &NativeSettingsView::runFinished);
+        click(name);
+        QVERIFY(finished.wait(60000));
+    }
+
+    bool installed() { return QFile::exists(home_->filePath(agentFile)); }
+
+private slots:
+    void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+
+    void init() {
+        home_.emplace();
+        actions_.clear();
+        keyProvisioned_ = false;
+    }
+
+    void cleanup() {
+        controller_.reset();
+        home_.reset();
+    }
+
+    void windowSize() {
+        present();
+        QCOMPARE(window()->size(), QSize(520, 640));
+        QCOMPARE(window()->minimumSize(), QSize(440, 480));
+    }
+
+    void diskAccessCard_data() {
+        QTest::addColumn<Database>("database");
+        QTest::addColumn<FdaStatus>("status");
+        QTest::addColumn<QColor>("dot");
+        QTest::newRow("readable") << Database::readable << FdaStatus::granted << OrluneTheme::ok();
+        QTest::newRow("unreadable")
+            << Database::unreadable << FdaStatus::denied << OrluneTheme::err();
+        QTest::newRow("missing") << Database::missing << FdaStatus::noImessage
+                                 << OrluneTheme::warn();
+    }
+
+    // Presenting probes at once, so the card shows the database as it is now, whatever an
+    // earlier probe recorded; on this desktop there is no privacy pane, so no "Grant access".
+    void diskAccessCard() {
+        QFETCH(Database, database);
+        QFETCH(FdaStatus, status);
+        QFETCH(QColor, dot);
+        home_->write(u".orlune/fda-status.json"_s, R"({"ok":true})");
+        makeDatabase(*home_, database);
+        present();
+        QCOMPARE(FdaChecker::loadPersistedStatus(), status);
+        QCOMPARE(item(u"fdaDot"_s)->property("color").value<QColor>(), dot);
+        QCOMPARE(text(u"fdaTitle"_s), DiskAccessWording::settingsCard(status).title);
+        QVERIFY(shown(u"recheck"_s));
+        QVERIFY(!shown(u"grantAccess"_s));
+        QCOMPARE(actions_, QStringList{u"fda status"_s});
+        QCOMPARE(text(u"healthLine"_s),
+                 u"Status: "_s + AppState::overallHealth(status).replace(u'_', u' '));
+    }
+
+    void recheckFollowsTheDatabase() {
+        present();
+        QCOMPARE(view()->fdaStatus(), FdaStatus::noImessage);
+        makeReadableDatabase(*home_);
+        actions_.clear();
+        QSignalSpy rechecked(view(), &NativeSettingsView::recheckFinished);
+        click(u"recheck"_s);
+        QVERIFY(rechecked.wait(30000));
+        QCOMPARE(text(u"fdaTitle"_s), DiskAccessWording::settingsCard(FdaStatus::granted).title);
+        QCOMPARE(actions_, (QStringList{u"fda status"_s, u"menu"_s}));
+    }
+
+    void runOutcome_data() {
+        QTest::addColumn<QByteArray>("failing");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("success") << QByteArray() << u"Done."_s;
+        QTest::newRow("failure") << QByteArray("imessage sync")
+                                 << u"orlune-mcp: unable to open database file"_s;
+    }
+
+    void runOutcome() {
+        QFETCH(QByteArray, failing);
+        QFETCH(QString, message);
+        const Switch fail("ORLUNE_COMPANION_FAIL_COMMAND", failing);
+        makeReadableDatabase(*home_);
+        present();
+        clickAndWaitForRun(u"syncImessage"_s);
+        QVERIFY2(text(u"statusMessage"_s).startsWith(message),
+                 qPrintable(text(u"statusMessage"_s)));
+        QVERIFY(actions_.contains(u"menu"_s));
+        if (failing.isEmpty()) {
+            QCOMPARE(text(u"lastSyncLine"_s), u"Last iMessage sync: just now"_s);
+        }
+    }
+
+    void intervalChange_data() {
+        QTest::addColumn<bool>("jobInstalled");
+        QTest::newRow("job not installed") << false;
+        QTest::newRow("job installed") << true;
+    }
+
+    // The pick is saved either way; the companion is told only when the job exists.
+    void intervalChange() {
+        QFETCH(bool, jobInstalled);
+        present();
+        click(u"tabSchedule"_s);
+        if (jobInstalled) {
+            clickAndWaitForRun(u"installBackgroundSync"_s);
+            QTRY_COMPARE(text(u"installBackgroundSyncLabel"_s), u"Background sync installed"_s);
+            QVERIFY(!item(u"installBackgroundSync"_s)->isEnabled());
+        }
+        if (jobInstalled) {
+            clickAndWaitForRun(u"interval12h"_s);
+            QCOMPARE(text(u"statusMessage"_s), u"Done."_s);
+        } else {
+            click(u"interval12h"_s);
+        }
+        QCOMPARE(SyncConfig::load().interval_hours, 12);
+        QCOMPARE(view()->intervalIndex(), 4);
+        QCOMPARE(QFile::exists(home_->filePath(appliedFile)), jobInstalled);
+        if (jobInstalled) {
+            const QJsonObject applied = QJsonDocument::fromJson(home_->read(appliedFile)).object();
+            QCOMPARE(applied.value(u"interval_hours"_s).toInt(), 12);
+        } else {
+            QVERIFY(!view()->syncing());
+            QCOMPARE(view()->statusMessage(), QString());
+        }
+    }
+
+    // A file load() rejects is shown as the defaults but left alone until the user picks.
+    void rejectedFileIsNotWritten() {
+        const QByteArray rejected =
+            R"({"interval_hours":8,"sources":{"imessage":true},"auto_update":false})";
+        home_->write(configFile, rejected);
+        makeReadableDatabase(*home_);
+        present();
+        clickAndWaitForRun(u"syncImessage"_s);
+        click(u"tabSchedule"_s);
+        window()->close();
+        present();
+        QCOMPARE(view()->intervalIndex(), 2);
+        QCOMPARE(home_->read(configFile), rejected);
+
+        // The user's own pick replaces it with a whole record.
+        click(u"source2"_s);
+        SyncConfig expected;
+        expected.sources.calendar = true;
+        QCOMPARE(SyncConfig::load(), expected);
+    }
+
+    void failedWriteKeepsTheFile() {
+        // A folder at the file's place: the replacing rename fails and the folder stays.
+        QDir().mkpath(home_->filePath(configFile));
+        present();
+        click(u"tabSchedule"_s);
+        click(u"interval24h"_s);
+        QVERIFY(QFileInfo(home_->filePath(configFile)).isDir());
+        QCOMPARE(view()->intervalIndex(), 2);
+        QVERIFY(text(u"statusMessage"_s).startsWith(u"Could not save"_s));
+    }
+
+    // While a run is in flight the source checkboxes ignore clicks and keep showing the file.
+    void sourcesIgnoredWhileSyncing() {
+        makeReadableDatabase(*home_);
+        const Switch delay("ORLUNE_COMPANION_DELAY_MS", "1500");
+        present();
+        QSignalSpy finished(view(), &NativeSettingsView::runFinished);
+        click(u"syncImessage"_s);
+        QVERIFY(view()->syncing());
+        click(u"tabSchedule"_s);
+        click(u"source1"_s);
+        QVERIFY(!view()->syncConfig().sources.browser);
+        QVERIFY(!QFile::exists(home_->filePath(configFile)));
+        QVERIFY(!item(u"installBackgroundSync"_s)->isEnabled());
+        QVERIFY(finished.wait(60000));
+
+        click(u"source1"_s);
+        QVERIFY(SyncConfig::load().sources.browser);
+        QVERIFY(item(u"source1"_s)->property("checked").toBool());
+    }
+
+    // The first run to end does not clear the flag of one still going.
+    void overlappingRuns() {
+        makeReadableDatabase(*home_);
+        const Switch delay("ORLUNE_COMPANION_DELAY_MS", "3000");
+        const Switch slow("ORLUNE_COMPANION_DELAY_COMMAND", "imessage sync");
+        present();
+        QSignalSpy finished(view(), &NativeSettingsView::runFinished);
+        click(u"syncImessage"_s);
+        click(u"runBackgroundJob"_s);
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(view()->syncing());
+        QCOMPARE(text(u"statusMessage"_s), u"Done."_s);
+        QVERIFY(finished.wait(60000));
+        QVERIFY(!view()->syncing());
+    }
+
+    // Closing only hides: the tab, the last message and the Connect layer are there again.
+    void stateKeptAfterClosing() {
+        present();
+        click(u"tabAdvanced"_s);
+        QVERIFY(text(u"version"_s).startsWith(u'v'));
+        clickAndWaitForRun(u"checkForUpdates"_s);
+        QCOMPARE(text(u"statusMessage"_s), u"Done."_s);
+        click(u"tabOverview"_s);
+        click(u"openConnect"_s);
+        QVERIFY(shown(u"connectLayer"_s));
+        window()->close();
+        QTRY_VERIFY(!controller_->isVisible());
+
+        present();
+        QVERIFY(shown(u"connectLayer"_s));
+        click(u"connectLayerClose"_s);
+        QVERIFY(!shown(u"connectLayer"_s));
+        QCOMPARE(text(u"statusMessage"_s), u"Done."_s);
+        click(u"tabAdvanced"_s);
+        window()->close();
+        present();
+        QVERIFY(shown(u"checkForUpdates"_s));
+    }
+
+    // The Connect layer's "load thread" hides it, shows the main window and reloads the screens.
+    void connectLoadThread() {
+        present();
+        click(u"openConnect"_s);
+        QSignalSpy refresh(OrluneNotifications::instance(),
+                           &OrluneNotifications::orluneRefreshThread);
+        view()->connectLoadThread();
+        QVERIFY(!shown(u"connectLayer"_s));
+        QCOMPARE(refresh.count(), 1);
+        QVERIFY(actions_.contains(u"thread"_s));
+    }
+
+    void keyLine() {
+        present();
+        QCOMPARE(text(u"mcpKeyLine"_s), u"MCP key: not set — use Connect"_s);
+        keyProvisioned_ = true;
+        OrluneNotifications::postMcpKeyProvisioned();
+        QCOMPARE(text(u"mcpKeyLine"_s), u"MCP key: provisioned"_s);
+        click(u"openThread"_s);
+        QCOMPARE(actions_.last(), u"thread"_s);
+    }
+
+    void connectorsPage() {
+        present();
+        click(u"tabAdvanced"_s);
+        click(u"openConnectors"_s);
+        QVERIFY2(actions_.last().endsWith(u"/connectors"_s), qPrintable(actions_.last()));
+    }
+};
+
+QTEST_MAIN(SettingsWindowTest)
+#include "tst_settingswindow.moc"
