@@ -9,6 +9,8 @@
 #include "SingleInstance.h"
 #include "StatusWindow.h"
 #include "ThreadWindowController.h"
+#include "TrayHostWatcher.h"
+#include "TrayPresence.h"
 #include "TrayStatusItem.h"
 #include "Workspace.h"
 
@@ -63,7 +65,9 @@ int main(int argc, char** argv) {
 
     TrayStatusItem tray;
     FreedesktopNotifier notifier([&tray](const QString& title, const QString& body) {
-        tray.trayIcon()->showMessage(title, body);
+        if (tray.trayIcon()) {
+            tray.trayIcon()->showMessage(title, body);
+        }
     });
     MessageBoxAlerts alerts;
     DesktopWorkspace workspace;
@@ -116,17 +120,14 @@ int main(int argc, char** argv) {
         }
     });
 
-    // Without a tray host the status window is the way to the menu.
-    StatusWindow* statusWindow = nullptr;
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        statusWindow = new StatusWindow(&menuApp, tray.trayMenu()->menu());
-    }
-    auto reopen = [&menuApp, statusWindow, &thread] {
+    // Without a tray host the status window is the way to the menu, until a host arrives.
+    TrayHostWatcher trayHosts;
+    TrayPresence presence(&tray, &trayHosts, [&menuApp, &tray] {
+        return new StatusWindow(&menuApp, tray.trayMenu()->menu());
+    });
+    auto reopen = [&menuApp, &presence, &thread] {
         const bool hadVisibleWindow = anyWindowVisible() || (thread && thread->isVisible());
-        if (statusWindow) {
-            statusWindow->show();
-            statusWindow->raise();
-        }
+        presence.showWindowIfNoTray();
         menuApp.applicationShouldHandleReopen(hadVisibleWindow);
     };
     QObject::connect(&instance, &SingleInstance::launchedAgain, &menuApp,
@@ -141,11 +142,9 @@ int main(int argc, char** argv) {
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &menuApp,
                      &OrluneMenuApp::applicationWillTerminate);
 
-    QTimer::singleShot(0, &menuApp, [&menuApp, statusWindow, arguments, quitWhenReady] {
+    QTimer::singleShot(0, &menuApp, [&menuApp, &presence, arguments, quitWhenReady] {
         menuApp.applicationDidFinishLaunching();
-        if (statusWindow) {
-            statusWindow->show();
-        }
+        presence.start();
         if (quitWhenReady) {
             QTimer::singleShot(0, [] { std::_Exit(0); });
             return;
@@ -155,6 +154,5 @@ int main(int argc, char** argv) {
     const int status = QApplication::exec();
     delete thread;
     delete login;
-    delete statusWindow;
     return status;
 }
