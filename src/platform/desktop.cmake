@@ -5,6 +5,7 @@ target_sources(orlune_platform PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TrayMenu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TrayPresence.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TrayStatusItem.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WindowSystem.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Workspace.cpp
 )
 target_link_libraries(orlune_platform PUBLIC Qt6::Gui Qt6::Widgets Qt6::DBus)
