@@ -122,6 +122,7 @@ class StatusNotifierHostTest : public QObject {
         return QJsonDocument::fromJson(u"[%1]"_s.arg(json).toUtf8()).array().at(0);
     }
     QStringList hostMenu() { return labelsOf(ask(u"Menu"_s, {itemName_}).toArray()); }
+    QStringList fetchMenu() { return labelsOf(ask(u"FetchMenu"_s, {itemName_}).toArray()); }
     QStringList openMenu() { return labelsOf(ask(u"OpenMenu"_s, {itemName_}).toArray()); }
 
 private slots:
@@ -186,7 +187,7 @@ private slots:
             shell_->item.setMenu(menuOf(++generation_, &clicked_));
         }
         if (openedBefore == "closed"_L1) {
-            QCOMPARE(hostMenu(), labelsOf(shownAtOpening));
+            QCOMPARE(fetchMenu(), labelsOf(shownAtOpening));
             ask(u"CloseMenu"_s, {itemName_});
         } else if (openedBefore == "reopened"_L1) {
             QCOMPARE(openMenu(), labelsOf(generation_));
