@@ -16,3 +16,5 @@ get_test_property(tst_trayhost ENVIRONMENT environment)
 list(TRANSFORM environment REPLACE "^ORLUNE_TRAY_HOST=sni$" "ORLUNE_TRAY_HOST=xembed")
 add_test(NAME tst_trayhost_xembed COMMAND ${xvfb} $<TARGET_FILE:tst_trayhost>)
 set_tests_properties(tst_trayhost_xembed PROPERTIES ENVIRONMENT "${environment}" LABELS platform)
+# xvfb-run -a picks a free display by looking, so two started at once may pick the same one.
+set_tests_properties(tst_trayhost tst_trayhost_xembed PROPERTIES RESOURCE_LOCK xvfb-run)
