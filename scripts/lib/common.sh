@@ -15,7 +15,7 @@ PACKAGES=(
     qml6-module-qtquick-window fonts-material-design-icons-iconfont
     qml6-module-qtqml qt6-shadertools-dev qt6-shader-baker
     fonts-dejavu-core fonts-noto-color-emoji
-    xvfb xauth libgl1-mesa-dri
+    xvfb xauth libgl1-mesa-dri libxcb1-dev
     desktop-file-utils appstream systemd
     dpkg-dev file ccache
 )

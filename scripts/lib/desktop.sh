@@ -9,7 +9,7 @@
 #   desktop_stop                 ends everything (the EXIT trap)
 
 PACKAGES+=(xvfb openbox trayer dunst xdotool x11-utils x11-xserver-utils x11-apps netpbm
-    at-spi2-core python3-pyatspi gir1.2-atspi-2.0 gcr procps iproute2)
+    at-spi2-core python3-pyatspi gir1.2-atspi-2.0 gcr procps iproute2 qt6-wayland weston)
 
 DESKTOP_PIDS=()
 SESSION_PIDS=()
@@ -274,4 +274,26 @@ notification_shown() {
         xwininfo -id "$window" | grep -q "IsViewable" && return 0
     done
     return 1
+}
+
+# A Wayland screen beside the X one: a headless weston, ended with the session (session_stop).
+# Its headless backend has no seat, so no keyboard or pointer: nothing can be typed or clicked.
+#   wayland_start     then WAYLAND_DISPLAY names its socket
+wayland_start() {
+    local dir
+    dir=$(mktemp -d "$DESKTOP_DIR/wayland.XXXX")
+    mkdir -p "$dir/runtime"
+    chmod 700 "$dir/runtime"
+    XDG_RUNTIME_DIR=$dir/runtime weston --backend=headless-backend.so --socket=wayland-0 \
+        --idle-time=0 --width=1280 --height=900 >"$dir/weston.log" 2>&1 &
+    SESSION_PIDS+=($!)
+    wait_until 10 "weston" test -S "$dir/runtime/wayland-0"
+    export WAYLAND_DISPLAY=$dir/runtime/wayland-0
+}
+
+# The stand-in StatusNotifierItem tray host (scripts/lib/sni-host) on the session bus.
+sni_host_start() {
+    "$ROOT/scripts/lib/sni-host" >"$SESSION_DIR/sni-host.log" 2>&1 &
+    SESSION_PIDS+=($!)
+    wait_until 10 "the StatusNotifierItem host" bus_has org.kde.StatusNotifierWatcher
 }

@@ -11,12 +11,13 @@
 #include "SingleInstance.h"
 #include "StatusWindow.h"
 #include "ThreadWindowController.h"
+#include "TrayHostWatcher.h"
+#include "TrayPresence.h"
 #include "TrayStatusItem.h"
 #include "Workspace.h"
 
 #include <QApplication>
 #include <QPointer>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +73,9 @@ int main(int argc, char** argv) {
 
     TrayStatusItem tray;
     FreedesktopNotifier notifier([&tray](const QString& title, const QString& body) {
-        tray.trayIcon()->showMessage(title, body);
+        if (tray.trayIcon()) {
+            tray.trayIcon()->showMessage(title, body);
+        }
     });
     MessageBoxAlerts alerts;
     DesktopWorkspace workspace;
@@ -87,20 +90,17 @@ int main(int argc, char** argv) {
         }
     });
 
-    // Without a tray host the status window is the way to the menu.
-    StatusWindow* statusWindow = nullptr;
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        statusWindow = new StatusWindow(&menuApp, tray.trayMenu()->menu());
-    }
-    auto reopen = [&menuApp, statusWindow, &wiring] {
+    // Without a tray host the status window is the way to the menu, until a host arrives.
+    TrayHostWatcher trayHosts;
+    TrayPresence presence(&tray, &trayHosts, [&menuApp, &tray] {
+        return new StatusWindow(&menuApp, tray.trayMenu()->menu());
+    });
+    auto reopen = [&menuApp, &presence, &wiring] {
         const ThreadWindowController* thread = wiring.threadWindow();
         const SettingsWindowController* settings = wiring.settingsWindow();
         const bool hadVisibleWindow = anyWindowVisible() || (thread && thread->isVisible()) ||
                                       (settings && settings->isVisible());
-        if (statusWindow) {
-            statusWindow->show();
-            statusWindow->raise();
-        }
+        presence.showWindowIfNoTray();
         menuApp.applicationShouldHandleReopen(hadVisibleWindow);
     };
     QObject::connect(&instance, &SingleInstance::launchedAgain, &menuApp,
@@ -115,11 +115,9 @@ int main(int argc, char** argv) {
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &menuApp,
                      &OrluneMenuApp::applicationWillTerminate);
 
-    QTimer::singleShot(0, &menuApp, [&menuApp, statusWindow, arguments, quitWhenReady] {
+    QTimer::singleShot(0, &menuApp, [&menuApp, &presence, arguments, quitWhenReady] {
         menuApp.applicationDidFinishLaunching();
-        if (statusWindow) {
-            statusWindow->show();
-        }
+        presence.start();
         if (quitWhenReady) {
             QTimer::singleShot(0, [] { std::_Exit(0); });
             return;
@@ -128,6 +126,5 @@ int main(int argc, char** argv) {
         menuApp.openUrls(linksIn(arguments));
     });
     const int status = QApplication::exec();
-    delete statusWindow;
     return status;
 }

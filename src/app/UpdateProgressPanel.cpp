@@ -1,6 +1,7 @@
 #include "UpdateProgressPanel.h"
 
 #include "UpdateInfo.h"
+#include "WindowSystem.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -58,12 +59,15 @@ void UpdateProgressPanel::showNow(const QString& title) {
     progressBar_->setFormat(QStringLiteral("0 %"));
     setStatusText(QStringLiteral("Starting…"));
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && WindowSystem::appPlacesWindows()) {
         panel->move(screen->availableGeometry().center() - panel->rect().center());
     }
     panel->show();
     panel->raise();
-    panel->activateWindow();
+    if (WindowSystem::appPlacesWindows()) {
+        panel->activateWindow();
+    }
 
     pollTimer_ = new QTimer(this);
     pollTimer_->setInterval(pollIntervalMs);

@@ -5,7 +5,14 @@
 #include <QTimer>
 
 TrayMenu::TrayMenu(QObject* parent) : QObject(parent), menu_(new QMenu) {
-    connect(menu_, &QMenu::aboutToShow, this, [this] { open_ = true; });
+    connect(menu_, &QMenu::aboutToShow, this, [this] {
+        // Hosts that mirror the menu over D-Bus may never say that it closed; a new opening
+        // shows the newest contents either way, since nothing is on screen yet.
+        open_ = true;
+        if (pending_) {
+            fill();
+        }
+    });
     connect(menu_, &QMenu::aboutToHide, this, [this] {
         open_ = false;
         // After the click that closed the menu has been delivered to its action.

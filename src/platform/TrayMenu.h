@@ -19,7 +19,7 @@ struct MenuEntry {
 
 // The one QMenu handed to the tray. Tray hosts that mirror menus over D-Bus often miss a replaced
 // QMenu, so the same menu is cleared and refilled. While it is open it keeps its items, and the
-// latest contents are applied once it has closed.
+// latest contents are applied once it has closed, or when it opens again.
 class TrayMenu : public QObject {
     Q_OBJECT
 

@@ -4,24 +4,14 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-TrayStatusItem::TrayStatusItem(QObject* parent)
-    : QObject(parent), menu_(new TrayMenu(this)), tray_(new QSystemTrayIcon(this)) {
-    tray_->setContextMenu(menu_->menu());
-    // A menu-bar item opens its menu on a plain click too.
-    connect(tray_, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger) {
-                    menu_->menu()->popup(QCursor::pos());
-                }
-            });
-}
+TrayStatusItem::TrayStatusItem(QObject* parent) : QObject(parent), menu_(new TrayMenu(this)) {}
 
 void TrayStatusItem::setLook(const QIcon& icon, const QString& toolTip) {
-    tray_->setIcon(icon);
-    tray_->setToolTip(toolTip);
-    // Qt refuses to show a tray icon that has no image yet, so it is shown with its first look.
-    if (!tray_->isVisible() && QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray_->show();
+    icon_ = icon;
+    toolTip_ = toolTip;
+    if (tray_) {
+        tray_->setIcon(icon);
+        tray_->setToolTip(toolTip);
     }
 }
 
@@ -30,5 +20,24 @@ void TrayStatusItem::setMenu(QList<MenuEntry> entries) {
 }
 
 bool TrayStatusItem::isShown() const {
-    return tray_->isVisible();
+    return tray_ && tray_->isVisible();
+}
+
+void TrayStatusItem::show() {
+    if (tray_) {
+        return;
+    }
+    tray_ = new QSystemTrayIcon(this);
+    // A host reads the icon, tooltip and menu when the item registers, so they come first.
+    tray_->setIcon(icon_);
+    tray_->setToolTip(toolTip_);
+    tray_->setContextMenu(menu_->menu());
+    // A menu-bar item opens its menu on a plain click too.
+    connect(tray_, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger) {
+                    menu_->menu()->popup(QCursor::pos());
+                }
+            });
+    tray_->show();
 }

@@ -2,6 +2,7 @@
 
 #include "OrluneAuthStore.h"
 #include "ServiceOrigin.h"
+#include "WindowSystem.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -226,15 +227,18 @@ void LoginWindowController::present(std::function<void()> onSuccess) {
     renderStep();
     setLoading(false);
 
-    if (const QScreen* screen =
-            window_->screen() ? window_->screen() : QGuiApplication::primaryScreen()) {
+    const QScreen* screen =
+        window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+    if (screen && WindowSystem::appPlacesWindows()) {
         QRect frame = window_->frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         window_->move(frame.topLeft());
     }
     window_->show();
     window_->raise();
-    window_->activateWindow();
+    if (WindowSystem::appPlacesWindows()) {
+        window_->activateWindow();
+    }
 }
 
 void LoginWindowController::buildUI() {

@@ -5,6 +5,7 @@
 #include "OrluneScreens.h"
 #include "OrluneTheme.h"
 #include "ThreadWindow.h"
+#include "WindowSystem.h"
 
 #include <QQmlEngine>
 #include <QScreen>
@@ -72,11 +73,15 @@ void ThreadWindowController::presentThread() {
         window_->resize(placedSize_);
         // Placed by its frame, so the title bar lands where intended even before the window
         // manager has said how tall it is.
-        window_->setFramePosition(outer.topLeft());
+        if (WindowSystem::appPlacesWindows()) {
+            window_->setFramePosition(outer.topLeft());
+        }
     }
     window_->show();
     window_->raise();
-    window_->requestActivate();
+    if (WindowSystem::appPlacesWindows()) {
+        window_->requestActivate();
+    }
 }
 
 void ThreadWindowController::presentConnect() {

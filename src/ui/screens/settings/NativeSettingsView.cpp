@@ -5,6 +5,7 @@
 #include "DiskAccessWording.h"
 #include "FdaChecker.h"
 #include "OrluneNotifications.h"
+#include "OrluneScreens.h"
 #include "OrluneTheme.h"
 #include "RunResult.h"
 #include "ServiceOrigin.h"
@@ -160,6 +161,10 @@ void NativeSettingsView::setShowConnect(bool shown) {
 
 void NativeSettingsView::openConnect() {
     setShowConnect(true);
+}
+
+QUrl NativeSettingsView::connectSheetSource() const {
+    return OrluneScreens::connectSheet();
 }
 
 void NativeSettingsView::closeConnect() {

@@ -26,6 +26,8 @@ class NativeSettingsView : public QObject {
     Q_PROPERTY(int tab READ tab NOTIFY tabChanged)
     Q_PROPERTY(QStringList tabTitles READ tabTitles CONSTANT)
     Q_PROPERTY(bool showConnect READ showConnect NOTIFY showConnectChanged)
+    // The Connect sheet the app registered, loaded over the screen while showConnect is set.
+    Q_PROPERTY(QUrl connectSheetSource READ connectSheetSource CONSTANT)
 
     Q_PROPERTY(QString fdaTitle READ fdaTitle NOTIFY localStateChanged)
     Q_PROPERTY(QString fdaDescription READ fdaDescription NOTIFY localStateChanged)
@@ -73,6 +75,7 @@ public:
     int tab() const { return tab_; }
     static QStringList tabTitles();
     bool showConnect() const { return showConnect_; }
+    QUrl connectSheetSource() const;
 
     QString fdaTitle() const;
     QString fdaDescription() const;

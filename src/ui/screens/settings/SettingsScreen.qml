@@ -85,6 +85,21 @@ Rectangle {
             objectName: "connectSheet"
             anchors.fill: parent
             active: root.view.showConnect
+            source: root.view.connectSheetSource
+
+            Connections {
+                target: connectSheet.item
+                ignoreUnknownSignals: true
+                function onCloseRequested() {
+                    root.view.closeConnect();
+                }
+                function onOpenSettingsRequested() {
+                    root.view.connectOpenSettings();
+                }
+                function onLoadThreadRequested() {
+                    root.view.connectLoadThread();
+                }
+            }
         }
 
         // Until a sheet is loaded the layer still has a way out.
