@@ -96,6 +96,32 @@ SettingsCard settingsCard(FdaStatus status, Platform platform) {
             u"here."_s};
 }
 
+ConnectTexts connectTexts(FdaStatus status, Platform platform) {
+    const bool mac = platform == Platform::macOS;
+    QString detail;
+    switch (status) {
+    case FdaStatus::unknown:
+        detail = u"checking…"_s;
+        break;
+    case FdaStatus::granted:
+        detail = mac ? u"granted"_s : u"readable"_s;
+        break;
+    case FdaStatus::denied:
+        detail = mac ? u"needs access"_s : u"unreadable"_s;
+        break;
+    case FdaStatus::noImessage:
+        detail = mac ? u"no Messages db"_s : u"not on this computer"_s;
+        break;
+    }
+    if (mac) {
+        return {u"Full Disk Access"_s, detail, u"needs FDA"_s, u"needs FDA first"_s,
+                u"Grant Full Disk Access"_s};
+    }
+    // The button opens Settings, whose card says how to make the database readable.
+    return {u"Messages database"_s, detail, u"needs the database"_s, u"needs the database first"_s,
+            u"Check Messages Access"_s};
+}
+
 QString readEmptyState(FdaStatus status, Platform platform) {
     if (status == FdaStatus::granted) {
         return u"Cards are ready on the server. Tap Load Thread or open Connect."_s;

@@ -36,6 +36,17 @@ struct SettingsCard {
 };
 SettingsCard settingsCard(FdaStatus status, Platform platform = current());
 
+// The Connect sheet's disk-access row (its title and detail), what the rows that depend on it
+// read while the database cannot be read, and the button that helps with a denied database.
+struct ConnectTexts {
+    QString rowTitle;
+    QString detail;
+    QString imessageBlocked;
+    QString backgroundBlocked;
+    QString fixButton;
+};
+ConnectTexts connectTexts(FdaStatus status, Platform platform = current());
+
 // The Read screen's empty state when no error is shown.
 QString readEmptyState(FdaStatus status, Platform platform = current());
 

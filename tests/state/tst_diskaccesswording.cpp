@@ -18,8 +18,11 @@ private:
         for (FdaStatus status :
              {FdaStatus::unknown, FdaStatus::granted, FdaStatus::denied, FdaStatus::noImessage}) {
             const auto card = DiskAccessWording::settingsCard(status, platform);
+            const auto connect = DiskAccessWording::connectTexts(status, platform);
             texts << DiskAccessWording::menuStatusLine(status, platform) << card.title
-                  << card.description << DiskAccessWording::readEmptyState(status, platform);
+                  << card.description << DiskAccessWording::readEmptyState(status, platform)
+                  << connect.rowTitle << connect.detail << connect.imessageBlocked
+                  << connect.backgroundBlocked << connect.fixButton;
         }
         return texts;
     }
@@ -29,6 +32,7 @@ private slots:
         for (const QString& text : everyText(Platform::Linux)) {
             QVERIFY2(!text.contains(u"Full Disk Access"_s, Qt::CaseInsensitive), qPrintable(text));
             QVERIFY2(!text.contains(u"System Settings"_s), qPrintable(text));
+            QVERIFY2(!text.contains(u"FDA"_s), qPrintable(text));
         }
         for (FdaStatus status :
              {FdaStatus::unknown, FdaStatus::granted, FdaStatus::denied, FdaStatus::noImessage}) {

@@ -1,6 +1,7 @@
 #include "ConnectSheetView.h"
 
 #include "ConnectSheet.h"
+#include "DiskAccessWording.h"
 #include "McpRunner.h"
 #include "OrluneNotifications.h"
 #include "OrluneTheme.h"
@@ -13,20 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString fdaDetail(FdaStatus status) {
-    switch (status) {
-    case FdaStatus::unknown:
-        return u"checking…"_s;
-    case FdaStatus::granted:
-        return u"granted"_s;
-    case FdaStatus::denied:
-        return u"needs access"_s;
-    case FdaStatus::noImessage:
-        return u"no Messages db"_s;
-    }
-    return {};
-}
 
 QVariantMap row(const QString& name, const QString& title, const QString& detail, bool ok) {
     // An unmet optional fact is quiet; an unmet needed one warns.
@@ -184,17 +171,18 @@ void ConnectSheetView::openConnectors() {
 
 QVariantList ConnectSheetView::rows() const {
     const bool connected = granted() && connected_;
-    const QString imessage = !granted()  ? u"needs FDA"_s
+    const DiskAccessWording::ConnectTexts access = DiskAccessWording::connectTexts(fdaStatus_);
+    const QString imessage = !granted()  ? access.imessageBlocked
                              : connected ? u"connected"_s
                                          : u"sync from Settings"_s;
     const QString background = backgroundSyncInstalled_ ? u"installed"_s
                                : granted()              ? u"recommended"_s
-                                                        : u"needs FDA first"_s;
+                                                        : access.backgroundBlocked;
     const QString link = !linkHandlerRegistered_   ? u"checking…"_s
                          : *linkHandlerRegistered_ ? u"Orlune app"_s
                                                    : u"not registered"_s;
     return {row(u"signIn"_s, u"Sign in"_s, signedIn_ ? u"signed in"_s : u"required"_s, signedIn_),
-            row(u"diskAccess"_s, u"Full Disk Access"_s, fdaDetail(fdaStatus_), granted()),
+            row(u"diskAccess"_s, access.rowTitle, access.detail, granted()),
             row(u"imessage"_s, u"iMessage sync"_s, imessage, connected),
             row(u"backgroundSync"_s, u"Background sync"_s, background, backgroundSyncInstalled_),
             row(u"mcpKey"_s, u"MCP key (Cursor)"_s, mcpReady_ ? u"provisioned"_s : u"optional"_s,
@@ -241,7 +229,8 @@ QVariantList ConnectSheetView::actions() const {
                           nothingToday && connected_, !installingBackgroundSync_);
     }
     if (fdaStatus_ == FdaStatus::denied) {
-        buttons << button(u"grantAccess"_s, u"Grant Full Disk Access"_s, true);
+        buttons << button(u"grantAccess"_s, DiskAccessWording::connectTexts(fdaStatus_).fixButton,
+                          true);
     } else {
         buttons << button(u"openSettings"_s, u"Open Settings"_s, false);
     }

@@ -141,7 +141,7 @@ private slots:
             << FdaStatus::granted << u"connectAction_refreshToday"_s << 0 << 1;
         QTest::newRow("Open Settings")
             << FdaStatus::granted << u"connectAction_openSettings"_s << 1 << 0;
-        QTest::newRow("Grant Full Disk Access")
+        QTest::newRow("Check Messages Access")
             << FdaStatus::denied << u"connectAction_grantAccess"_s << 1 << 0;
     }
 
@@ -233,7 +233,7 @@ private slots:
         click(u"connectButton"_s);
         QTRY_VERIFY(shown(u"connectCard"_s));
         QCOMPARE(probe_->factReads, 3);
-        QCOMPARE(text(u"connectRow_diskAccessDetail"_s), u"needs access"_s);
+        QCOMPARE(text(u"connectRow_diskAccessDetail"_s), u"unreadable"_s);
         // The earlier sheet's answers and install arrive now.
         client_->answerSync(u"for the earlier sheet"_s, true);
         client_->answerToday(true, 1);

@@ -67,8 +67,9 @@ QStringList messagesOf(const ConnectSheetView& view) {
     return lines;
 }
 
-const QStringList newUserRows{u"required:warn"_s,        u"checking…:warn"_s, u"needs FDA:warn"_s,
-                              u"needs FDA first:warn"_s, u"optional:faint"_s, u"checking…:warn"_s};
+const QStringList newUserRows{u"required:warn"_s,           u"checking…:warn"_s,
+                              u"needs the database:warn"_s, u"needs the database first:warn"_s,
+                              u"optional:faint"_s,          u"checking…:warn"_s};
 
 } // namespace
 
@@ -133,38 +134,52 @@ private slots:
 
         QTest::newRow("new user: the service refuses, nothing is installed")
             << false << facts(FdaStatus::unknown) << noSync << noToday << true
-            << QStringList{u"required:warn"_s,        u"checking…:warn"_s, u"needs FDA:warn"_s,
-                           u"needs FDA first:warn"_s, u"optional:faint"_s, u"Orlune app:ok"_s}
+            << QStringList{u"required:warn"_s,           u"checking…:warn"_s,
+                           u"needs the database:warn"_s, u"needs the database first:warn"_s,
+                           u"optional:faint"_s,          u"Orlune app:ok"_s}
             << QStringList{}
             << QStringList{u"openConnectors*"_s, u"installHandler"_s, u"openSettings"_s};
         QTest::newRow("no handler app on this desktop")
             << false << facts(FdaStatus::unknown) << noSync << noToday << false
-            << QStringList{u"required:warn"_s,        u"checking…:warn"_s, u"needs FDA:warn"_s,
-                           u"needs FDA first:warn"_s, u"optional:faint"_s, u"Orlune app:ok"_s}
+            << QStringList{u"required:warn"_s,           u"checking…:warn"_s,
+                           u"needs the database:warn"_s, u"needs the database first:warn"_s,
+                           u"optional:faint"_s,          u"Orlune app:ok"_s}
             << QStringList{} << QStringList{u"openConnectors*"_s, u"openSettings"_s};
         QTest::newRow("link handler not registered")
             << true << facts(FdaStatus::unknown, false, false, false, false) << noSync << noToday
             << false
-            << QStringList{u"signed in:ok"_s,         u"checking…:warn"_s, u"needs FDA:warn"_s,
-                           u"needs FDA first:warn"_s, u"optional:faint"_s, u"not registered:warn"_s}
+            << QStringList{u"signed in:ok"_s,
+                           u"checking…:warn"_s,
+                           u"needs the database:warn"_s,
+                           u"needs the database first:warn"_s,
+                           u"optional:faint"_s,
+                           u"not registered:warn"_s}
             << QStringList{} << QStringList{u"openConnectors*"_s, u"openSettings"_s};
         QTest::newRow("access denied")
             << true << facts(FdaStatus::denied) << noSync << noToday << true
-            << QStringList{u"signed in:ok"_s,         u"needs access:warn"_s, u"needs FDA:warn"_s,
-                           u"needs FDA first:warn"_s, u"optional:faint"_s,    u"Orlune app:ok"_s}
+            << QStringList{u"signed in:ok"_s,
+                           u"unreadable:warn"_s,
+                           u"needs the database:warn"_s,
+                           u"needs the database first:warn"_s,
+                           u"optional:faint"_s,
+                           u"Orlune app:ok"_s}
             << QStringList{}
             << QStringList{u"openConnectors*"_s, u"installHandler"_s, u"grantAccess*"_s};
         QTest::newRow("no Messages database")
             << true << facts(FdaStatus::noImessage) << noSync << noToday << true
-            << QStringList{u"signed in:ok"_s,         u"no Messages db:warn"_s, u"needs FDA:warn"_s,
-                           u"needs FDA first:warn"_s, u"optional:faint"_s,      u"Orlune app:ok"_s}
+            << QStringList{u"signed in:ok"_s,
+                           u"not on this computer:warn"_s,
+                           u"needs the database:warn"_s,
+                           u"needs the database first:warn"_s,
+                           u"optional:faint"_s,
+                           u"Orlune app:ok"_s}
             << QStringList{}
             << QStringList{u"openConnectors*"_s, u"installHandler"_s, u"openSettings"_s};
         QTest::newRow("granted, a hint that reads \"not connected\"")
             << true << facts(FdaStatus::granted)
             << std::optional<SyncStatus>(SyncStatus{u"iMessage not connected"_s, false})
             << std::optional<Today>(Today{}) << true
-            << QStringList{u"signed in:ok"_s,     u"granted:ok"_s,     u"sync from Settings:warn"_s,
+            << QStringList{u"signed in:ok"_s,     u"readable:ok"_s,    u"sync from Settings:warn"_s,
                            u"recommended:warn"_s, u"optional:faint"_s, u"Orlune app:ok"_s}
             << QStringList{u"iMessage not connected"_s}
             << QStringList{u"openConnectors*"_s, u"installHandler"_s, u"installBackgroundSync"_s,
@@ -173,7 +188,7 @@ private slots:
             << true << facts(FdaStatus::granted)
             << std::optional<SyncStatus>(SyncStatus{u"iMessage connected · 4 turns"_s, true})
             << std::optional<Today>(Today{}) << true
-            << QStringList{u"signed in:ok"_s,     u"granted:ok"_s,     u"connected:ok"_s,
+            << QStringList{u"signed in:ok"_s,     u"readable:ok"_s,    u"connected:ok"_s,
                            u"recommended:warn"_s, u"optional:faint"_s, u"Orlune app:ok"_s}
             << QStringList{u"iMessage connected · 4 turns"_s}
             << QStringList{u"openConnectors*"_s, u"installHandler"_s, u"installBackgroundSync*"_s,
@@ -182,15 +197,19 @@ private slots:
             << true << facts(FdaStatus::denied)
             << std::optional<SyncStatus>(SyncStatus{u"iMessage connected · 4 turns"_s, true})
             << std::optional<Today>(Today{}) << false
-            << QStringList{u"signed in:ok"_s,         u"needs access:warn"_s, u"needs FDA:warn"_s,
-                           u"needs FDA first:warn"_s, u"optional:faint"_s,    u"Orlune app:ok"_s}
+            << QStringList{u"signed in:ok"_s,
+                           u"unreadable:warn"_s,
+                           u"needs the database:warn"_s,
+                           u"needs the database first:warn"_s,
+                           u"optional:faint"_s,
+                           u"Orlune app:ok"_s}
             << QStringList{u"iMessage connected · 4 turns"_s}
             << QStringList{u"openConnectors*"_s, u"grantAccess*"_s};
         QTest::newRow("a frog and two supports")
             << true << facts(FdaStatus::granted, false, false, true)
             << std::optional<SyncStatus>(SyncStatus{u"iMessage connected"_s, true})
             << std::optional<Today>(Today{true, 2}) << true
-            << QStringList{u"signed in:ok"_s, u"granted:ok"_s,     u"connected:ok"_s,
+            << QStringList{u"signed in:ok"_s, u"readable:ok"_s,    u"connected:ok"_s,
                            u"installed:ok"_s, u"optional:faint"_s, u"Orlune app:ok"_s}
             << QStringList{u"iMessage connected"_s, u"3 items ready in Today"_s}
             << QStringList{u"refreshToday*"_s, u"openConnectors"_s, u"installHandler"_s,
@@ -199,19 +218,19 @@ private slots:
             << true << facts(FdaStatus::granted)
             << std::optional<SyncStatus>(SyncStatus{u"iMessage connected"_s, true})
             << std::optional<Today>(Today{true, 0}) << false
-            << QStringList{u"signed in:ok"_s,     u"granted:ok"_s,     u"connected:ok"_s,
+            << QStringList{u"signed in:ok"_s,     u"readable:ok"_s,    u"connected:ok"_s,
                            u"recommended:warn"_s, u"optional:faint"_s, u"Orlune app:ok"_s}
             << QStringList{u"iMessage connected"_s, u"1 items ready in Today"_s}
             << QStringList{u"refreshToday*"_s, u"openConnectors"_s, u"installBackgroundSync"_s,
                            u"openSettings"_s};
         QTest::newRow("key provisioned")
             << true << facts(FdaStatus::granted, true, false, true) << noSync << noToday << true
-            << QStringList{u"signed in:ok"_s, u"granted:ok"_s,     u"sync from Settings:warn"_s,
+            << QStringList{u"signed in:ok"_s, u"readable:ok"_s,    u"sync from Settings:warn"_s,
                            u"installed:ok"_s, u"provisioned:ok"_s, u"Orlune app:ok"_s}
             << QStringList{} << QStringList{u"openSettings"_s};
         QTest::newRow("handler installed, no key")
             << true << facts(FdaStatus::granted, false, true, true) << noSync << noToday << true
-            << QStringList{u"signed in:ok"_s, u"granted:ok"_s,     u"sync from Settings:warn"_s,
+            << QStringList{u"signed in:ok"_s, u"readable:ok"_s,    u"sync from Settings:warn"_s,
                            u"installed:ok"_s, u"optional:faint"_s, u"Orlune app:ok"_s}
             << QStringList{} << QStringList{u"openConnectors*"_s, u"openSettings"_s};
     }
