@@ -1,3 +1,4 @@
+#include "AppState.h"
 #include "IconState.h"
 #include "MenuModel.h"
 #include "TestHome.h"
@@ -161,7 +162,7 @@ private slots:
             QDateTime::currentDateTimeUtc().addSecs(-330).toString(Qt::ISODateWithMs);
         home.write(u".orlune/imessage-state.json"_s,
                    "{\"last_sync_at\":\"" + fiveMinutesAgo.toUtf8() + "\"}");
-        home.touch(u"Library/LaunchAgents/com.tarnwicklab.orlune-mcp.sync.plist"_s);
+        home.touch(QDir(home.path()).relativeFilePath(AppState::daemonPlistPath()));
         home.write(u".orlune/update-available.json"_s,
                    R"({"current":"1.4.2","latest":"1.5.0","update_available":true})");
         const MenuInputs in = MenuModel::readInputs(FdaStatus::granted, true);

@@ -36,6 +36,7 @@ private slots:
         QFETCH(QByteArray, switchName);
         QFETCH(bool, installed);
         TestHome home;
+        const StandInCompanion::AgentPrograms programs(home);
         home.write(u".orlune/fda-status.json"_s, R"({"ok":true})");
         std::optional<Switch> outcome;
         if (!switchName.isEmpty()) {

@@ -30,7 +30,6 @@ const QString messagesDb = u"Library/Messages/chat.db"_s;
 const QString configFile = u".orlune/sync-config.json"_s;
 // The stand-in's record of the last "daemon apply".
 const QString appliedFile = u"Library/Application Support/orlune-mcp/applied-config.json"_s;
-const QString agentFile = u"Library/LaunchAgents/com.tarnwicklab.orlune-mcp.sync.plist"_s;
 
 // A Messages-shaped database the probe can read.
 void makeReadableDatabase(const TestHome& home) {
@@ -72,6 +71,8 @@ class SettingsWindowTest : public QObject {
 
 private:
     std::optional<TestHome> home_;
+    // The programs the companion's installs name, on PATH, with no user manager to reach.
+    std::optional<StandInCompanion::AgentPrograms> programs_;
     std::unique_ptr<SettingsWindowController> controller_;
     QStringList actions_;
     bool keyProvisioned_ = false;
@@ -125,19 +126,21 @@ private:
         QVERIFY(finished.wait(60000));
     }
 
-    bool installed() { return QFile::exists(home_->filePath(agentFile)); }
+    bool installed() { return QFile::exists(AppState::daemonPlistPath()); }
 
 private slots:
     void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
 
     void init() {
         home_.emplace();
+        programs_.emplace(*home_);
         actions_.clear();
         keyProvisioned_ = false;
     }
 
     void cleanup() {
         controller_.reset();
+        programs_.reset();
         home_.reset();
     }
 
