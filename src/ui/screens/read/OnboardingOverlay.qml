@@ -45,6 +45,8 @@ OverlayLayer {
                 Text {
                     objectName: "onboardingCounter"
                     text: root.onboarding.counter
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     color: OrluneTheme.textFaint
                     font.pixelSize: OrluneTokens.typeSmall
                 }
@@ -68,6 +70,8 @@ OverlayLayer {
                 objectName: "onboardingQuestion"
                 width: card.width
                 text: root.onboarding.question
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 color: OrluneTheme.text
                 font.pixelSize: OrluneTokens.typeBrand
                 wrapMode: Text.Wrap

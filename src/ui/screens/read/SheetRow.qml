@@ -25,6 +25,8 @@ Item {
 
         Text {
             text: root.row.title
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             color: OrluneTheme.text
             font.pixelSize: OrluneTokens.typeFootnote
             font.weight: Font.DemiBold
@@ -32,6 +34,8 @@ Item {
         Text {
             width: section.width
             text: root.row.text
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             color: OrluneTheme.textSecondary
             font.pixelSize: OrluneTokens.typeBody
             wrapMode: Text.Wrap
@@ -46,6 +50,8 @@ Item {
         width: root.width
         topPadding: root.kind === ReceiptsSheet.Lens ? OrluneTokens.spaceXxs : 0
         text: root.row.text
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         color: root.kind === ReceiptsSheet.Heading ? OrluneTheme.text
              : root.kind === ReceiptsSheet.Lens ? OrluneTheme.textFaint : OrluneTheme.textMuted
         font.pixelSize: root.kind === ReceiptsSheet.Lens ? OrluneTokens.typeSmall
@@ -75,6 +81,8 @@ Item {
             Text {
                 width: receiptColumn.width
                 text: root.row.title
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 color: root.row.lead ? OrluneTheme.accent : OrluneTheme.textFaint
                 font.pixelSize: OrluneTokens.typeTiny
                 font.capitalization: Font.AllUppercase
@@ -84,6 +92,8 @@ Item {
                 visible: text !== ""
                 width: receiptColumn.width
                 text: root.row.evidence
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 color: OrluneTheme.faded(OrluneTheme.accent, 0.88)
                 font.pixelSize: OrluneTokens.typeTiny
                 font.weight: Font.Medium
@@ -94,6 +104,8 @@ Item {
                 visible: text !== ""
                 width: receiptColumn.width
                 text: root.row.supports
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 color: OrluneTheme.textMuted
                 font.pixelSize: OrluneTokens.typeSmall
                 wrapMode: Text.Wrap
@@ -101,6 +113,8 @@ Item {
             Text {
                 width: receiptColumn.width
                 text: root.row.text
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 color: OrluneTheme.text
                 font.pixelSize: OrluneTokens.typeBody
                 wrapMode: Text.Wrap
@@ -128,6 +142,8 @@ Item {
             Text {
                 width: stepColumn.width
                 text: root.row.title
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 color: OrluneTheme.text
                 font.pixelSize: OrluneTokens.typeSmall
                 font.weight: Font.Medium
@@ -137,6 +153,8 @@ Item {
                 visible: text !== ""
                 width: stepColumn.width
                 text: root.row.text
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 color: OrluneTheme.textSecondary
                 font.pixelSize: OrluneTokens.typeFootnote
                 wrapMode: Text.Wrap
