@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
+#include <algorithm>
 
 TrayMenu::TrayMenu(QObject* parent) : QObject(parent), menu_(new QMenu) {
     connect(menu_, &QMenu::aboutToShow, this, [this] {
@@ -28,6 +29,19 @@ TrayMenu::~TrayMenu() {
     delete menu_;
 }
 
+namespace {
+
+// Whether two menus look the same: their actions may differ, what the user sees does not.
+bool looksAlike(const QList<MenuEntry>& a, const QList<MenuEntry>& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const MenuEntry& x, const MenuEntry& y) {
+            return x.separator == y.separator && x.title == y.title && x.enabled == y.enabled &&
+                   x.shortcut == y.shortcut && bool(x.trigger) == bool(y.trigger);
+        });
+}
+
+} // namespace
+
 void TrayMenu::setEntries(QList<MenuEntry> entries) {
     entries_ = std::move(entries);
     if (open_) {
@@ -39,8 +53,16 @@ void TrayMenu::setEntries(QList<MenuEntry> entries) {
 
 void TrayMenu::fill() {
     pending_ = false;
+    // The periodic refresh mostly finds the menu as it was. Refilling it anyway would send a
+    // tray host that mirrors it over D-Bus a new layout each time, waking the host for nothing.
+    const bool unchanged = looksAlike(entries_, shown_);
+    shown_ = entries_;
+    if (unchanged) {
+        return;
+    }
     menu_->clear();
-    for (const MenuEntry& entry : std::as_const(entries_)) {
+    for (qsizetype i = 0; i < shown_.size(); ++i) {
+        const MenuEntry& entry = shown_.at(i);
         if (entry.separator) {
             menu_->addSeparator();
             continue;
@@ -49,7 +71,7 @@ void TrayMenu::fill() {
         action->setEnabled(entry.enabled);
         action->setShortcut(entry.shortcut);
         if (entry.trigger) {
-            connect(action, &QAction::triggered, this, [trigger = entry.trigger] { trigger(); });
+            connect(action, &QAction::triggered, this, [this, i] { shown_.at(i).trigger(); });
         }
     }
 }

@@ -18,8 +18,9 @@ struct MenuEntry {
 };
 
 // The one QMenu handed to the tray. Tray hosts that mirror menus over D-Bus often miss a replaced
-// QMenu, so the same menu is cleared and refilled. While it is open it keeps its items, and the
-// latest contents are applied once it has closed, or when it opens again.
+// QMenu, so the same menu is cleared and refilled, and only when what it shows changes. While it
+// is open it keeps its items, and the latest contents are applied once it has closed, or when it
+// opens again.
 class TrayMenu : public QObject {
     Q_OBJECT
 
@@ -34,7 +35,9 @@ private:
     void fill();
 
     QMenu* menu_;
+    // The newest entries, and those the menu shows (their triggers are the ones its items run).
     QList<MenuEntry> entries_;
+    QList<MenuEntry> shown_;
     bool open_ = false;
     bool pending_ = false;
 };

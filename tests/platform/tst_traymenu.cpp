@@ -69,6 +69,27 @@ private slots:
         QCOMPARE(titles(menu).first(), u"4999 header"_s);
     }
 
+    // A refresh that finds the menu as it was leaves its items alone, yet their actions are the
+    // newest; any visible change refills it.
+    void unchangedMenuKeepsItsItems() {
+        TrayMenu tray;
+        int first = 0;
+        int second = 0;
+        tray.setEntries(entries(u"same"_s, &first));
+        const QList<QAction*> before = tray.menu()->actions();
+        tray.setEntries(entries(u"same"_s, &second));
+        QCOMPARE(tray.menu()->actions(), before);
+        before.at(2)->trigger();
+        QCOMPARE(first, 0);
+        QCOMPARE(second, 1);
+
+        QList<MenuEntry> disabled = entries(u"same"_s, &second);
+        disabled[2].enabled = false;
+        tray.setEntries(disabled);
+        QCOMPARE(tray.menu()->actions().size(), 3);
+        QVERIFY(!tray.menu()->actions().at(2)->isEnabled());
+    }
+
     // An open menu keeps what the user is looking at; the newest contents follow once it closes,
     // after the click that closed it has reached its action.
     void openMenuKeepsItsItemsUntilClosed() {
