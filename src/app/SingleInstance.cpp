@@ -4,13 +4,18 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QThread>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -19,6 +24,8 @@ namespace {
 // waits: an app that is busy (a disk-access probe, a keyring prompt) reads the message later.
 constexpr int forwardTimeoutMs = 10000;
 constexpr int retryMs = 50;
+// Far more than any launch's arguments; a longer message is not read to its end.
+constexpr qsizetype maxMessageBytes = 1 << 20;
 
 // A folder this user owns and nobody else can enter; a symbolic link does not count.
 bool isPrivateFolder(const QString& path) {
@@ -30,12 +37,22 @@ bool isPrivateFolder(const QString& path) {
 }
 
 // Whether the process at the other end of a connected local socket runs as this user.
-bool peerIsThisUser(const QLocalSocket& socket) {
+bool peerIsThisUser(int fd) {
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    return getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials,
-                      &length) == 0 &&
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
            length == sizeof credentials && credentials.uid == geteuid();
+}
+
+bool socketAddress(const QString& path, sockaddr_un* address) {
+    const QByteArray name = QFile::encodeName(path);
+    if (name.size() >= qsizetype(sizeof address->sun_path)) {
+        return false;
+    }
+    address->sun_family = AF_UNIX;
+    std::memcpy(address->sun_path, name.constData(), size_t(name.size()));
+    address->sun_path[name.size()] = '\0';
+    return true;
 }
 
 } // namespace
@@ -55,6 +72,9 @@ SingleInstance::SingleInstance(QString folder, QObject* parent)
     : QObject(parent), folder_(std::move(folder)) {}
 
 SingleInstance::~SingleInstance() {
+    if (listenFd_ >= 0) {
+        close(listenFd_);
+    }
     if (lockFd_ >= 0) {
         close(lockFd_);
     }
@@ -73,7 +93,7 @@ bool SingleInstance::claim(const QStringList& arguments) {
     while (true) {
         if (lock()) {
             // Whoever held the lock is gone, so a socket file left there is stale.
-            QLocalServer::removeServer(socketPath());
+            QFile::remove(socketPath());
             listen();
             return true;
         }
@@ -113,66 +133,97 @@ bool SingleInstance::lock() {
 }
 
 SingleInstance::Forwarded SingleInstance::forward(const QStringList& arguments, int timeoutMs) {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath());
-    if (!socket.waitForConnected(timeoutMs)) {
+    sockaddr_un address{};
+    if (!socketAddress(socketPath(), &address)) {
         return Forwarded::noListener;
     }
-    if (!peerIsThisUser(socket)) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return Forwarded::noListener;
+    }
+    const auto closeFd = qScopeGuard([fd] { close(fd); });
+    // A listener that is busy still takes the connection: the kernel queues it until accepted.
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        return Forwarded::noListener;
+    }
+    if (!peerIsThisUser(fd)) {
         return Forwarded::refused;
     }
     QByteArray message;
     QDataStream stream(&message, QIODevice::WriteOnly);
     stream << arguments;
-    socket.write(message);
-    if (!socket.waitForBytesWritten(timeoutMs)) {
-        return Forwarded::noListener;
+    for (qsizetype sent = 0; sent < message.size();) {
+        const ssize_t wrote =
+            send(fd, message.constData() + sent, size_t(message.size() - sent), MSG_NOSIGNAL);
+        if (wrote < 0 && errno != EINTR) {
+            return Forwarded::noListener;
+        }
+        sent += qMax<ssize_t>(wrote, 0);
     }
     // The message sits in the socket now; a busy app reads it when it gets to it. The
     // acknowledgement only lets the launch leave early.
-    socket.waitForReadyRead(timeoutMs);
+    pollfd answer{fd, POLLIN, 0};
+    poll(&answer, 1, timeoutMs);
     return Forwarded::yes;
 }
 
 void SingleInstance::listen() {
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(socketPath())) {
-        qWarning("orlune: cannot listen for further launches: %s",
-                 qPrintable(server_->errorString()));
+    sockaddr_un address{};
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    // The folder is closed to others already; the socket itself is the user's alone as well.
+    if (fd < 0 || !socketAddress(socketPath(), &address) ||
+        bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        chmod(address.sun_path, 0600) != 0 || ::listen(fd, 64) != 0) {
+        qWarning("orlune: cannot listen for further launches: %s", strerror(errno));
+        if (fd >= 0) {
+            close(fd);
+        }
         return;
     }
-    connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            accept(socket);
+    listenFd_ = fd;
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] {
+        int connection = -1;
+        while ((connection = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >=
+               0) {
+            accept(connection);
         }
     });
 }
 
-void SingleInstance::accept(QLocalSocket* socket) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    if (!peerIsThisUser(*socket)) {
+void SingleInstance::accept(int fd) {
+    if (!peerIsThisUser(fd)) {
         qWarning("orlune: refused a launch message from another user");
-        socket->abort();
-        socket->deleteLater();
+        close(fd);
         return;
     }
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    auto received = std::make_shared<QByteArray>();
+    auto finish = [notifier, fd] {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        close(fd);
+    };
+    auto readMore = [this, fd, received, finish] {
+        char chunk[4096];
+        ssize_t got = 0;
+        while ((got = read(fd, chunk, sizeof chunk)) > 0) {
+            received->append(chunk, got);
+        }
+        const bool ended = got == 0 || (errno != EAGAIN && errno != EINTR);
+        QDataStream in(*received);
+        QStringList arguments;
+        in >> arguments;
+        if (in.status() == QDataStream::Ok) {
+            send(fd, "k", 1, MSG_NOSIGNAL);
+            finish();
+            emit launchedAgain(arguments);
+        } else if (ended || received->size() > maxMessageBytes) {
+            finish(); // a launch that hung up half-way, or a message no launch sends
+        }
+        // Otherwise the rest of the message is still on its way.
+    };
+    connect(notifier, &QSocketNotifier::activated, this, readMore);
     // A launch that wrote while this app was busy may have sent everything already.
-    if (socket->bytesAvailable() > 0) {
-        readFrom(socket);
-    }
-}
-
-void SingleInstance::readFrom(QLocalSocket* socket) {
-    QDataStream in(socket);
-    in.startTransaction();
-    QStringList arguments;
-    in >> arguments;
-    if (!in.commitTransaction()) {
-        return; // wait for the rest of the message
-    }
-    socket->write("k");
-    socket->flush();
-    emit launchedAgain(arguments);
+    readMore();
 }

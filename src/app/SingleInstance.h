@@ -3,9 +3,6 @@
 #include <QObject>
 #include <QStringList>
 
-class QLocalServer;
-class QLocalSocket;
-
 // One running app per user. Whoever holds the lock file in the runtime folder is the app; a
 // later launch hands its arguments over a local socket beside it and exits. Holding the lock,
 // not answering in time, decides who runs, so a busy app is never replaced. Both sides check
@@ -38,10 +35,9 @@ private:
     bool lock();
     Forwarded forward(const QStringList& arguments, int timeoutMs);
     void listen();
-    void accept(QLocalSocket* socket);
-    void readFrom(QLocalSocket* socket);
+    void accept(int fd);
 
     QString folder_;
     int lockFd_ = -1;
-    QLocalServer* server_ = nullptr;
+    int listenFd_ = -1;
 };
