@@ -1,14 +1,8 @@
 #include "AppWiring.h"
 
-#include "FdaChecker.h"
-#include "LoginWindowController.h"
-#include "McpKeyStore.h"
+#include "Alerts.h"
 #include "McpURLHandler.h"
 #include "OrluneAuthStore.h"
-#include "OrluneNotifications.h"
-#include "SettingsWindowController.h"
-#include "ThreadWindowController.h"
-#include "Workspace.h"
 
 #include <QPointer>
 
@@ -16,15 +10,23 @@ AppWiring::AppWiring(Options options) : options_(std::move(options)) {
     OrluneMenuApp::Windows windows{
         .presentLogin =
             [this](std::function<void()> onSuccess) {
-                if (!login_) {
-                    login_ = std::make_unique<LoginWindowController>();
-                }
-                login_->present(std::move(onSuccess));
+                withWindows([&onSuccess](AppWindows& windows) {
+                    windows.presentLogin(std::move(onSuccess));
+                });
             },
-        .reloadSession = [this] { ensureThread().reloadSession(); },
-        .presentThread = [this] { ensureThread().presentThread(); },
-        .presentConnect = [this] { ensureThread().presentConnect(); },
-        .presentSettings = [this](const QString& focus) { ensureSettings().present(focus); },
+        // Windows made later read the session as they are built.
+        .reloadSession =
+            [this] {
+                if (windows_) {
+                    windows_->reloadSession();
+                }
+            },
+        .presentThread = [this] { withWindows(&AppWindows::presentThread); },
+        .presentConnect = [this] { withWindows(&AppWindows::presentConnect); },
+        .presentSettings =
+            [this](const QString& focus) {
+                withWindows([&focus](AppWindows& windows) { windows.presentSettings(focus); });
+            },
         .isSignedIn = OrluneAuthStore::isAuthenticated,
         .whenSessionKnown = OrluneAuthStore::whenLoaded,
         .signOut =
@@ -36,10 +38,18 @@ AppWiring::AppWiring(Options options) : options_(std::move(options)) {
                                               "signed in again at its next launch."));
                 });
             },
-        // orlune-mcp:// links from a launch or a later one: the key goes to the companion.
+        // orlune-mcp:// links from a launch or a later one: the key goes to the companion. Only
+        // windows that exist can hear of it, so the hand-off never loads them.
         .handleUrl =
             [this](const QUrl& url) {
                 QPointer<OrluneMenuApp> app = menuApp_.get();
+                auto toWindows = [this](void (AppWindows::*event)()) {
+                    return [this, event] {
+                        if (windows_) {
+                            (windows_.get()->*event)();
+                        }
+                    };
+                };
                 McpURLHandler::handle(
                     url,
                     [app](const QString& title, const QString& body) {
@@ -47,8 +57,8 @@ AppWiring::AppWiring(Options options) : options_(std::move(options)) {
                             app->notify(title, body);
                         }
                     },
-                    {.keyProvisioned = OrluneNotifications::postMcpKeyProvisioned,
-                     .showConnect = OrluneNotifications::postShowConnect},
+                    {.keyProvisioned = toWindows(&AppWindows::mcpKeyProvisioned),
+                     .showConnect = toWindows(&AppWindows::showConnect)},
                     options_.candidates);
             },
     };
@@ -57,39 +67,30 @@ AppWiring::AppWiring(Options options) : options_(std::move(options)) {
 }
 
 AppWiring::~AppWiring() {
-    // The windows go before the shell their actions call.
-    settings_.reset();
-    thread_.reset();
-    login_.reset();
+    windows_.reset();
 }
 
-ThreadWindowController& AppWiring::ensureThread() {
-    if (!thread_) {
-        thread_ = std::make_unique<ThreadWindowController>([this] { menuApp_->openPreferences(); });
+void AppWiring::withWindows(const std::function<void(AppWindows&)>& use) {
+    if (!windows_) {
+        if (!options_.windows) {
+            OrluneMenuApp::unwiredRoute("windows");
+            return;
+        }
+        QString error;
+        windows_ = options_.windows({.app = menuApp_.get(),
+                                     .workspace = options_.platform.workspace,
+                                     .candidates = options_.candidates},
+                                    &error);
+        if (!windows_) {
+            qWarning("Orlune could not open its windows: %s", qPrintable(error));
+            if (options_.platform.alerts) {
+                options_.platform.alerts->showWarning(
+                    QStringLiteral("Orlune could not open its windows"),
+                    error + QStringLiteral("\n\nReinstalling Orlune should mend this."));
+            }
+        }
     }
-    return *thread_;
-}
-
-SettingsWindowController& AppWiring::ensureSettings() {
-    if (!settings_) {
-        OrluneMenuApp* app = menuApp_.get();
-        Workspace* workspace = options_.platform.workspace;
-        settings_ = std::make_unique<SettingsWindowController>(
-            NativeSettingsView::Actions{
-                .openThread = [app] { app->presentThread(); },
-                .openFdaSettings = [app] { app->openFullDiskAccessSettings(); },
-                .recheckFda =
-                    [app] { app->setCurrentFdaStatus(FdaChecker::loadPersistedStatus()); },
-                .menuRebuild = [app] { app->rebuildMenuFromOutside(); },
-                .openInBrowser =
-                    [workspace](const QUrl& url) {
-                        if (workspace) {
-                            workspace->openUrl(url);
-                        }
-                    },
-                .mcpKeyProvisioned = McpKeyStore::isProvisioned,
-            },
-            options_.candidates);
+    if (windows_) {
+        use(*windows_);
     }
-    return *settings_;
 }

@@ -1,19 +1,17 @@
 // Orlune: the tray application. Creates the one OrluneMenuApp and runs the event loop.
 #include "Alerts.h"
-#include "AppScreens.h"
 #include "AppWiring.h"
 #include "FreedesktopNotifier.h"
 #include "LibsecretStore.h"
 #include "LinkHandlerSetup.h"
 #include "OrluneAuthStore.h"
 #include "OrluneMenuApp.h"
-#include "SettingsWindowController.h"
 #include "SingleInstance.h"
 #include "StatusWindow.h"
-#include "ThreadWindowController.h"
 #include "TrayHostWatcher.h"
 #include "TrayPresence.h"
 #include "TrayStatusItem.h"
+#include "WindowsModule.h"
 #include "Workspace.h"
 
 #include <QApplication>
@@ -70,7 +68,6 @@ int main(int argc, char** argv) {
 
     // Never destroyed: a keyring call may still wait on a prompt when the app quits.
     OrluneAuthStore::setBackend(new LibsecretStore);
-    AppScreens::registerAll();
 
     TrayStatusItem tray;
     FreedesktopNotifier notifier([&tray](const QString& title, const QString& body) {
@@ -81,7 +78,8 @@ int main(int argc, char** argv) {
     MessageBoxAlerts alerts;
     DesktopWorkspace workspace;
 
-    AppWiring wiring({.platform = {&tray, &notifier, &alerts, &workspace}});
+    AppWiring wiring(
+        {.platform = {&tray, &notifier, &alerts, &workspace}, .windows = WindowsModule::load});
     OrluneMenuApp& menuApp = wiring.menuApp();
     QPointer<OrluneMenuApp> menuAppRef = &menuApp;
     // The session is read once, off the UI thread; the first menu shows it when it arrives.
@@ -97,10 +95,9 @@ int main(int argc, char** argv) {
         return new StatusWindow(&menuApp, tray.trayMenu()->menu());
     });
     auto reopen = [&menuApp, &presence, &wiring] {
-        const ThreadWindowController* thread = wiring.threadWindow();
-        const SettingsWindowController* settings = wiring.settingsWindow();
-        const bool hadVisibleWindow = anyWindowVisible() || (thread && thread->isVisible()) ||
-                                      (settings && settings->isVisible());
+        const AppWindows* windows = wiring.windows();
+        const bool hadVisibleWindow =
+            anyWindowVisible() || (windows && windows->hasVisibleWindow());
         presence.showWindowIfNoTray();
         menuApp.applicationShouldHandleReopen(hadVisibleWindow);
     };

@@ -23,22 +23,20 @@ QSettings userDefaults() {
     return QSettings(QStringLiteral("orlune"), QStringLiteral("Orlune"));
 }
 
-// A route nobody wired is a wiring fault: debug and test builds stop at once, so it cannot go
-// unnoticed. The message names the route and never its argument, since a link carries a key.
-void unwiredRoute(const char* route) {
-#ifdef NDEBUG
-    qWarning("Orlune: the %s route is not wired", route);
-#else
-    qFatal("Orlune: the %s route is not wired", route);
-#endif
-}
-
 QKeySequence shortcutFor(const QString& key) {
     // Qt shows Ctrl as Command on macOS.
     return key.isEmpty() ? QKeySequence() : QKeySequence(QStringLiteral("Ctrl+") + key.toUpper());
 }
 
 } // namespace
+
+void OrluneMenuApp::unwiredRoute(const char* route) {
+#ifdef NDEBUG
+    qWarning("Orlune: the %s route is not wired", route);
+#else
+    qFatal("Orlune: the %s route is not wired", route);
+#endif
+}
 
 OrluneMenuApp::OrluneMenuApp(Platform platform, Windows windows, QObject* parent)
     : QObject(parent), platform_(platform), windows_(std::move(windows)),

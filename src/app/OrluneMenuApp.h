@@ -49,6 +49,10 @@ public:
 
     static constexpr int refreshIntervalMs = 30000;
 
+    // A route nobody wired is a wiring fault: debug and test builds stop at once, so it cannot go
+    // unnoticed. The message names the route and never its argument, since a link carries a key.
+    static void unwiredRoute(const char* route);
+
     OrluneMenuApp(Platform platform, Windows windows, QObject* parent = nullptr);
     ~OrluneMenuApp() override;
 

@@ -1,5 +1,6 @@
 #include "Alerts.h"
 #include "AppWiring.h"
+#include "DesktopWindows.h"
 #include "JwtFixture.h"
 #include "MemorySecretStore.h"
 #include "Notifier.h"
@@ -29,12 +30,15 @@ namespace {
 class QuietDesktop : public StatusItem, public Notifier, public Alerts, public Workspace {
 public:
     QStringList notified;
+    QStringList warnings;
 
     void setLook(const QIcon&, const QString&) override {}
     void setMenu(QList<MenuEntry>) override {}
     bool isShown() const override { return true; }
     void notify(const QString& title, const QString&) override { notified << title; }
-    void showWarning(const QString&, const QString&) override {}
+    void showWarning(const QString& title, const QString& message) override {
+        warnings << title + u": "_s + message;
+    }
     bool openUrl(const QUrl&) override { return false; }
     bool openApplication(const QString&) override { return false; }
 };
@@ -52,6 +56,9 @@ int useUnwiredRoute(const QByteArray& route) {
         app.perform(MenuAction::openPreferencesFromMenu);
     } else if (route == "presentConnect") {
         app.perform(MenuAction::openConnect);
+    } else if (route == "windows") {
+        AppWiring wiring({.platform = {&desktop, &desktop, &desktop, &desktop}});
+        wiring.menuApp().perform(MenuAction::openPreferencesFromMenu);
     }
     return 0;
 }
@@ -78,6 +85,7 @@ private slots:
     void init() {
         home_.emplace();
         desktop_.notified.clear();
+        desktop_.warnings.clear();
         OrluneAuthStore::setBackend(&secrets_);
         OrluneAuthStore::save({.token = JwtFixture::expiringIn(3600),
                                .email = u"juno.whitlock@example.net"_s,
@@ -94,30 +102,44 @@ private slots:
     }
 
     void everyRouteReachesItsWindow() {
+        int made = 0;
         AppWiring wiring({.platform = {&desktop_, &desktop_, &desktop_, &desktop_},
-                          .candidates = StandInCompanion::candidates()});
+                          .candidates = StandInCompanion::candidates(),
+                          .windows = [&made](const AppWindows::Host& host, QString*) {
+                              ++made;
+                              return std::make_unique<DesktopWindows>(host);
+                          }});
         OrluneMenuApp& app = wiring.menuApp();
+        auto windows = [&wiring] { return static_cast<DesktopWindows*>(wiring.windows()); };
+
+        // A link before any window exists is handled without making them.
+        QVERIFY(!wiring.windows());
+        app.openUrls({QUrl(u"orlune-mcp://provision"_s)});
+        QTRY_COMPARE(desktop_.notified.size(), 1);
+        QVERIFY(!wiring.windows());
+        desktop_.notified.clear();
 
         app.perform(MenuAction::openPreferencesFromMenu);
-        QVERIFY(wiring.settingsWindow());
-        QVERIFY(wiring.settingsWindow()->isVisible());
-        QVERIFY(!wiring.threadWindow());
+        QVERIFY(windows()->settingsWindow());
+        QVERIFY(windows()->settingsWindow()->isVisible());
+        QVERIFY(!windows()->threadWindow());
 
         QSignalSpy connect(OrluneNotifications::instance(),
                            &OrluneNotifications::orluneShowConnect);
         app.perform(MenuAction::openConnect);
-        QVERIFY(wiring.threadWindow());
-        QTRY_VERIFY(wiring.threadWindow()->isVisible());
+        QVERIFY(windows()->threadWindow());
+        QTRY_VERIFY(windows()->threadWindow()->isVisible());
+        QVERIFY(windows()->hasVisibleWindow());
         QCOMPARE(connect.count(), 1);
 
         // The main window's way to Settings goes through the same route.
-        wiring.settingsWindow()->window()->close();
-        QTRY_VERIFY(!wiring.settingsWindow()->isVisible());
-        wiring.threadWindow()->model()->openSettings();
-        QVERIFY(wiring.settingsWindow()->isVisible());
+        windows()->settingsWindow()->window()->close();
+        QTRY_VERIFY(!windows()->settingsWindow()->isVisible());
+        windows()->threadWindow()->model()->openSettings();
+        QVERIFY(windows()->settingsWindow()->isVisible());
 
         // A link's key reaches the companion, and Settings hears of it.
-        QCOMPARE(wiring.settingsWindow()->view()->mcpKeyLine(),
+        QCOMPARE(windows()->settingsWindow()->view()->mcpKeyLine(),
                  u"MCP key: not set — use Connect"_s);
         QSignalSpy provisioned(OrluneNotifications::instance(),
                                &OrluneNotifications::orluneMcpKeyProvisioned);
@@ -125,8 +147,28 @@ private slots:
         QVERIFY(provisioned.wait(60000));
         QVERIFY(home_->read(u".config/orlune-mcp/token"_s).contains("orl_s3cret-key-text"));
         QCOMPARE(desktop_.notified.size(), 1);
-        QCOMPARE(wiring.settingsWindow()->view()->mcpKeyLine(), u"MCP key: provisioned"_s);
+        QCOMPARE(windows()->settingsWindow()->view()->mcpKeyLine(), u"MCP key: provisioned"_s);
         QCOMPARE(connect.count(), 2);
+        QCOMPARE(made, 1);
+        QVERIFY(desktop_.warnings.isEmpty());
+    }
+
+    // Windows that cannot be made leave the shell running and tell the user, on every try.
+    void windowsThatCannotBeMadeAreReported() {
+        int tries = 0;
+        AppWiring wiring({.platform = {&desktop_, &desktop_, &desktop_, &desktop_},
+                          .candidates = StandInCompanion::candidates(),
+                          .windows = [&tries](const AppWindows::Host&, QString* error) {
+                              ++tries;
+                              *error = u"orlune-windows.so is missing from this installation."_s;
+                              return std::unique_ptr<AppWindows>();
+                          }});
+        wiring.menuApp().perform(MenuAction::openPreferencesFromMenu);
+        wiring.menuApp().perform(MenuAction::openConnect);
+        QCOMPARE(tries, 2);
+        QVERIFY(!wiring.windows());
+        QCOMPARE(desktop_.warnings.size(), 2);
+        QVERIFY(desktop_.warnings.first().contains(u"orlune-windows.so is missing"_s));
     }
 
     void unwiredRouteFailsLoudly_data() {
@@ -134,6 +176,7 @@ private slots:
         QTest::newRow("link") << QByteArray("handleUrl");
         QTest::newRow("settings") << QByteArray("presentSettings");
         QTest::newRow("connect") << QByteArray("presentConnect");
+        QTest::newRow("windows") << QByteArray("windows");
     }
 
     // A debug or test build stops, naming the route and never the link it was given.

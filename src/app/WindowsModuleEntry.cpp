@@ -1,0 +1,21 @@
+// The entry points of the windows module, found by name when the tray process loads it.
+#include "AppScreens.h"
+#include "DesktopWindows.h"
+
+extern "C" {
+
+__attribute__((visibility("default"))) const char* orlune_windows_version() {
+    return ORLUNE_VERSION;
+}
+
+__attribute__((visibility("default"))) AppWindows*
+orlune_create_windows(const AppWindows::Host* host) {
+    static const bool registered = [] {
+        AppScreens::registerAll();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    return new DesktopWindows(*host);
+}
+
+} // extern "C"
