@@ -1,5 +1,6 @@
 // Launch to status-item-ready time and peak memory of Orlune against a minimal tray program,
-// run alternately in the same environment.
+// run alternately in the same environment. The exit status is 1 when the peak memory is above
+// 1.3 times the baseline's.
 #include "Measure.h"
 
 #include <cstdlib>
@@ -32,5 +33,5 @@ int main() {
     bench::report("launch to ready (median)", bench::median(oursTime) * 1000,
                   bench::median(baseTime) * 1000, "ms");
     bench::report("peak memory", oursPeak / 1024.0, basePeak / 1024.0, "MiB");
-    return 0;
+    return oursPeak <= basePeak * 1.3 ? 0 : 1;
 }

@@ -1,4 +1,5 @@
-// A minimal tray program: an icon with a menu, leaving once the item is set up.
+// A minimal tray program: an icon with a menu, leaving once the item is set up, or with --idle
+// staying until it is stopped.
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
@@ -6,6 +7,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -20,7 +22,9 @@ int main(int argc, char** argv) {
     tray.setContextMenu(&menu);
     tray.setToolTip(QStringLiteral("baseline"));
     tray.show();
-    // Leave at the same point as the app does: once the first event-loop turn has run.
-    QTimer::singleShot(0, [] { QTimer::singleShot(0, [] { std::_Exit(0); }); });
+    if (argc < 2 || std::strcmp(argv[1], "--idle") != 0) {
+        // Leave at the same point as the app does: once the first event-loop turn has run.
+        QTimer::singleShot(0, [] { QTimer::singleShot(0, [] { std::_Exit(0); }); });
+    }
     return QApplication::exec();
 }
