@@ -17,8 +17,8 @@ QString locate() {
          {programDir + u'/' + QLatin1String(fileName),
           programDir + QStringLiteral("/" ORLUNE_WINDOWS_MODULE_DIR "/") +
               QLatin1String(fileName)}) {
-        if (QFileInfo(candidate).isFile()) {
-            return candidate;
+        if (const QFileInfo info(candidate); info.isFile()) {
+            return info.canonicalFilePath();
         }
     }
     return {};

@@ -161,9 +161,13 @@ void send(const Outgoing& outgoing, Work work) {
     }
 
     auto stop = std::make_shared<Stop>(Stop::none);
-    // The idle timeout never fires while bytes trickle in; this ends a slow drip.
-    QTimer::singleShot(outgoing.timeout * 2, reply,
-                       [reply, stop] { stopTransfer(reply, *stop, Stop::deadline); });
+    // The idle timeout never fires while bytes trickle in; this ends a slow drip. The timer goes
+    // with the reply, so a finished request leaves nothing behind to wake the app later.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply,
+                     [reply, stop] { stopTransfer(reply, *stop, Stop::deadline); });
+    deadline->start(outgoing.timeout * 2);
     // Announced lengths are checked before the body comes; the bytes held so far (decoded) as
     // they come, for answers that announce nothing or lie.
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, stop] {
