@@ -49,7 +49,11 @@ void OutputText::append(QByteArrayView bytes) {
     if (decoder_.hasError()) {
         return; // the output is not UTF-8: nothing of it will be kept
     }
-    text_ += decoder_.decode(bytes);
+    // Straight into the text, which grows geometrically: no string per piece to copy and free.
+    const qsizetype length = text_.size();
+    text_.resize(length + decoder_.requiredSpace(bytes.size()));
+    const QChar* end = decoder_.appendToBuffer(text_.data() + length, bytes);
+    text_.truncate(end - text_.constData());
     tail_.append(bytes.last(std::min(bytes.size(), longestCutOff)));
     tail_.remove(0, std::max<qsizetype>(tail_.size() - longestCutOff, 0));
 }
