@@ -56,6 +56,29 @@ template <typename F> double medianSeconds(int runs, F&& body) {
     return median(times);
 }
 
+struct Medians {
+    double ours = 0;
+    double baseline = 0;
+};
+
+// Runs our code and its baseline in turns, so that a change in the machine's load during the
+// benchmark weighs on both alike.
+template <typename Ours, typename Baseline>
+Medians alternatingMedianSeconds(int runs, Ours&& ours, Baseline&& baseline) {
+    std::vector<double> oursTimes;
+    std::vector<double> baselineTimes;
+    const auto time = [](auto& body) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (int i = 0; i < runs; ++i) {
+        baselineTimes.push_back(time(baseline));
+        oursTimes.push_back(time(ours));
+    }
+    return {median(oursTimes), median(baselineTimes)};
+}
+
 inline void report(const char* what, double ours, double baseline, const char* unit) {
     std::printf("%-40s ours %10.4f %s  baseline %10.4f %s  ratio %.2f\n", what, ours, unit,
                 baseline, unit, baseline > 0 ? ours / baseline : 0.0);

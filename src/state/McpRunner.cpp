@@ -1,9 +1,10 @@
 #include "McpRunner.h"
 
+#include "OutputText.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStringDecoder>
 
 namespace McpRunner {
 
@@ -11,47 +12,6 @@ namespace {
 
 const QLatin1String packageScript("/@tarnwick-lab/orlune-mcp/bin/orlune-mcp.js");
 const QLatin1String toolFolders("/opt/homebrew/bin:/usr/local/bin:/usr/bin:/bin");
-
-// How many bytes at the end of `bytes` begin a UTF-8 character that the output was cut off in:
-// a lead byte and the continuation bytes it allows, fewer than it needs. Zero when the end is
-// whole, or when those bytes could never begin a character.
-qsizetype cutOffTail(QByteArrayView bytes) {
-    for (qsizetype length = 1; length <= 3 && length <= bytes.size(); ++length) {
-        const auto lead = static_cast<unsigned char>(bytes[bytes.size() - length]);
-        if (lead >= 0x80 && lead < 0xc0) {
-            continue; // a continuation byte: the lead is further back
-        }
-        const qsizetype needed = lead >= 0xc2 && lead <= 0xdf   ? 2
-                                 : lead >= 0xe0 && lead <= 0xef ? 3
-                                 : lead >= 0xf0 && lead <= 0xf4 ? 4
-                                                                : 0;
-        if (needed <= length) {
-            return 0;
-        }
-        if (length >= 2) {
-            // The second byte's range narrows for these leads (overlong forms, surrogates and
-            // code points past U+10FFFF).
-            const auto second = static_cast<unsigned char>(bytes[bytes.size() - length + 1]);
-            const unsigned char low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
-            const unsigned char high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
-            if (second < low || second > high) {
-                return 0;
-            }
-        }
-        return length;
-    }
-    return 0;
-}
-
-// The output as text, empty when it is not UTF-8. A stateless decoder, so bytes that only begin
-// a character are not quietly held back: they are dropped when they are a cut-off last character
-// (a command killed mid-write), and make the output invalid anywhere else.
-QString decodeUtf8(const QByteArray& bytes) {
-    const QByteArrayView whole = QByteArrayView(bytes).chopped(cutOffTail(bytes));
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(whole);
-    return decoder.hasError() ? QString() : text;
-}
 
 } // namespace
 
@@ -103,16 +63,26 @@ RunResult runProgram(const Invocation& invocation, const QStringList& arguments)
     process.setArguments(invocation.prefix + arguments);
     process.setProcessEnvironment(childEnvironment(QProcessEnvironment::systemEnvironment()));
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    process.setReadChannel(QProcess::StandardOutput); // the channel waitForReadyRead waits for
     process.start();
     if (!process.waitForStarted(-1)) {
         return {.ok = false, .stdoutText = {}, .stderrText = process.errorString()};
     }
-    // Waiting buffers both pipes as data arrives, so a chatty command never blocks on a full pipe.
+    // Standard output is decoded as it arrives: the decoding overlaps the command's own work and
+    // no second copy of a large output is kept. Every wait reads both pipes, so a command writing
+    // much to standard error does not block on a full pipe either.
+    OutputText out;
+    while (process.waitForReadyRead(-1)) {
+        out.append(process.readAll());
+    }
+    // Waiting for output stops when the command ends or closes its standard output; it may run
+    // on after that. What it wrote last was read when it ended.
     process.waitForFinished(-1);
+    out.append(process.readAll());
     return {
         .ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-        .stdoutText = decodeUtf8(process.readAllStandardOutput()),
-        .stderrText = decodeUtf8(process.readAllStandardError()),
+        .stdoutText = out.finish(),
+        .stderrText = OutputText::decode(process.readAllStandardError()),
     };
 }
 
@@ -153,7 +123,7 @@ std::optional<QString> whichExecutable(const QString& name) {
         return std::nullopt;
     }
     which.waitForFinished(-1);
-    const QString path = decodeUtf8(which.readAllStandardOutput()).trimmed();
+    const QString path = OutputText::decode(which.readAllStandardOutput()).trimmed();
     if (path.isEmpty()) {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "BackgroundJobs.h"
 #include "McpRunner.h"
+#include "OutputText.h"
 #include "TestHome.h"
 
 #include <QCoreApplication>
@@ -235,6 +236,14 @@ private slots:
             << u"printf 'ab\\340\\200'"_s << true << QString() << QString();
         QTest::newRow("half a character past U+10FFFF at the end is invalid")
             << u"printf 'ab\\364\\220'"_s << true << QString() << QString();
+        QTest::newRow("character split between reads")
+            << u"printf 'caf\\303'; sleep 0.2; printf '\\251!'"_s << true << u"café!"_s
+            << QString();
+        QTest::newRow("standard output closed while the command runs on")
+            << u"echo early; exec >&-; sleep 0.2; echo late >&2; exit 4"_s << false << u"early\n"_s
+            << u"late\n"_s;
+        QTest::newRow("a background job holding the pipe is not waited for")
+            << u"(sleep 1; echo late) & echo now"_s << true << u"now\n"_s << QString();
         QTest::newRow("child path")
             << u"printf %s \"$PATH\" | cut -d: -f1-4"_s << true
             << u"/opt/homebrew/bin:/usr/local/bin:/usr/bin:/bin\n"_s << QString();
@@ -249,6 +258,47 @@ private slots:
         QCOMPARE(result.ok, ok);
         QCOMPARE(result.stdoutText, out);
         QCOMPARE(result.stderrText, err);
+    }
+
+    // Output is decoded piece by piece as the pipe delivers it; where the pieces break must not
+    // change the text.
+    void outputTextIgnoresHowBytesAreSplit_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QByteArray() << QString();
+        QTest::newRow("characters of every length")
+            << QByteArray("a\xc3\xa9\xe2\x80\xa6\xf0\x9f\x98\x80z") << u"aé…😀z"_s;
+        QTest::newRow("cut-off last character dropped")
+            << QByteArray("ok \xf0\x9f\x98") << u"ok "_s;
+        QTest::newRow("half a surrogate at the end") << QByteArray("ab\xed\xa0") << QString();
+        QTest::newRow("surrogate inside") << QByteArray("a\xed\xa0\x80z") << QString();
+        QTest::newRow("overlong form inside") << QByteArray("a\xe0\x80\xafz") << QString();
+        QTest::newRow("stray continuation byte") << QByteArray("ab\x80") << QString();
+        QTest::newRow("lead byte before plain text") << QByteArray("a\xc3z") << QString();
+        QTest::newRow("byte order mark dropped only where it opens the output")
+            << QByteArray("\xef\xbb\xbf"
+                          "a\xef\xbb\xbf"
+                          "b")
+            << u"a\ufeffb"_s;
+    }
+
+    void outputTextIgnoresHowBytesAreSplit() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(OutputText::decode(bytes), text);
+        for (qsizetype at = 0; at <= bytes.size(); ++at) {
+            OutputText split;
+            split.append(bytes.first(at));
+            split.append(bytes.sliced(at));
+            const QString decoded = split.finish();
+            QVERIFY2(decoded == text, qPrintable(u"split at %1: \"%2\""_s.arg(at).arg(decoded)));
+        }
+        OutputText bytewise;
+        for (const char byte : bytes) {
+            bytewise.append(QByteArrayView(&byte, 1));
+            bytewise.append({}); // reads that found nothing
+        }
+        QCOMPARE(bytewise.finish(), text);
     }
 
     void argumentsAreNotInterpretedByAShell() {
