@@ -5,35 +5,79 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The members of a receipt and of a sheet, each named once in its keys, in the same order.
+namespace ReceiptKey {
+enum : std::size_t {
+    Kind,
+    When,
+    From,
+    ProofType,
+    ProofStrength,
+    ClaimSupport,
+    Supports,
+    Text,
+    Count
+};
+} // namespace ReceiptKey
+
+constexpr JsonRead::Keys<ReceiptKey::Count> receiptKeys({
+    "kind"_L1,
+    "when"_L1,
+    "from"_L1,
+    "proof_type"_L1,
+    "proof_strength"_L1,
+    "claim_support"_L1,
+    "supports"_L1,
+    "text"_L1,
+});
+
+namespace SheetKey {
+enum : std::size_t { WhatWeSaw, Read, Lens, Receipts, Meta, Count };
+} // namespace SheetKey
+
+constexpr JsonRead::Keys<SheetKey::Count> sheetKeys({
+    "what_we_saw"_L1,
+    "read"_L1,
+    "lens"_L1,
+    "receipts"_L1,
+    "meta"_L1,
+});
+
+} // namespace
+
 MomentReceipt MomentReceipt::parse(const QJsonObject& object) {
-    QString kind = JsonRead::string(object, u"kind", u"text"_s);
+    const JsonRead::Members<ReceiptKey::Count> members(object, receiptKeys);
+    QString kind = JsonRead::string(members[ReceiptKey::Kind], u"text"_s);
     if (kind == "imessage"_L1) {
         kind = u"iMessage"_s;
     }
 
     MomentReceipt receipt;
     receipt.id_ = QUuid::createUuid();
-    receipt.label_ = RecordText::joinNonEmpty(
-        {kind, JsonRead::string(object, u"when"), JsonRead::string(object, u"from")});
-    receipt.proofType_ = JsonRead::string(object, u"proof_type");
-    receipt.proofStrength_ = JsonRead::string(object, u"proof_strength");
-    receipt.claimSupport_ = JsonRead::string(object, u"claim_support");
-    receipt.supports_ = JsonRead::string(object, u"supports");
-    receipt.text_ = JsonRead::string(object, u"text");
+    receipt.label_ = RecordText::joinNonEmpty({kind, JsonRead::string(members[ReceiptKey::When]),
+                                               JsonRead::string(members[ReceiptKey::From])});
+    receipt.proofType_ = JsonRead::string(members[ReceiptKey::ProofType]);
+    receipt.proofStrength_ = JsonRead::string(members[ReceiptKey::ProofStrength]);
+    receipt.claimSupport_ = JsonRead::string(members[ReceiptKey::ClaimSupport]);
+    receipt.supports_ = JsonRead::string(members[ReceiptKey::Supports]);
+    receipt.text_ = JsonRead::string(members[ReceiptKey::Text]);
     return receipt;
 }
 
 MomentSheet MomentSheet::parse(const QJsonObject& object) {
+    const JsonRead::Members<SheetKey::Count> members(object, sheetKeys);
     MomentSheet sheet;
-    sheet.whatWeSaw_ = JsonRead::string(object, u"what_we_saw");
-    sheet.read_ = JsonRead::string(object, u"read");
-    sheet.lens_ = JsonRead::string(object, u"lens");
-    const QList<QJsonObject> receipts = JsonRead::objects(object, u"receipts");
+    sheet.whatWeSaw_ = JsonRead::string(members[SheetKey::WhatWeSaw]);
+    sheet.read_ = JsonRead::string(members[SheetKey::Read]);
+    sheet.lens_ = JsonRead::string(members[SheetKey::Lens]);
+    const QList<QJsonObject> receipts = JsonRead::objects(members[SheetKey::Receipts]);
     sheet.receipts_.reserve(receipts.size());
     for (const QJsonObject& receipt : receipts) {
         sheet.receipts_.append(MomentReceipt::parse(receipt));
     }
     sheet.traceNodeId_ =
-        JsonRead::optionalString(JsonRead::object(object, u"meta"), u"trace_node_id");
+        JsonRead::optionalString(JsonRead::object(members[SheetKey::Meta]), u"trace_node_id");
     return sheet;
 }
