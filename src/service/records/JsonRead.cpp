@@ -50,7 +50,8 @@ QString string(const QJsonObject& object, QStringView key, const QString& fallba
 }
 
 QString string(const Member& member, const QString& fallback) {
-    return member && member->isString() ? member->toString() : fallback;
+    // toString answers the fallback for any other type, without a separate look at the type.
+    return member ? member->toString(fallback) : fallback;
 }
 
 std::optional<qint64> optionalInteger(const QJsonValue& value) {

@@ -2,7 +2,6 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QLatin1StringView>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -53,7 +52,7 @@ QStringList strings(const Member& member);
 // them, so that Members can be indexed by that enumeration.
 template <std::size_t Count> class Keys {
 public:
-    constexpr explicit Keys(const std::array<QLatin1StringView, Count>& names) : names_(names) {
+    constexpr explicit Keys(const std::array<QStringView, Count>& names) : names_(names) {
         for (std::size_t i = 0; i < Count; ++i) {
             sorted_[i] = i;
         }
@@ -61,33 +60,30 @@ public:
                   [this](std::size_t a, std::size_t b) { return less(names_[a], names_[b]); });
     }
 
-    // The position of the name equal to key, Count for none.
-    std::size_t indexOf(QStringView key) const {
+    // The position of the name equal to key, Count for none. An object's members come sorted by
+    // key, so the name after the one found last (cursor) is tried before a binary search.
+    std::size_t indexOf(QStringView key, std::size_t& cursor) const {
+        if (cursor < Count && names_[sorted_[cursor]] == key) {
+            return sorted_[cursor++];
+        }
         const auto found = std::lower_bound(
             sorted_.begin(), sorted_.end(), key,
             [this](std::size_t index, QStringView wanted) { return less(names_[index], wanted); });
-        return found != sorted_.end() && !less(key, names_[*found]) ? *found : Count;
+        if (found == sorted_.end() || names_[*found] != key) {
+            return Count;
+        }
+        cursor = static_cast<std::size_t>(found - sorted_.begin()) + 1;
+        return *found;
     }
 
 private:
-    // Shorter names first, then by character: cheap to decide, which is all the search needs.
-    template <typename A, typename B> static constexpr bool less(A a, B b) {
-        if (a.size() != b.size()) {
-            return a.size() < b.size();
-        }
-        for (qsizetype i = 0; i < a.size(); ++i) {
-            if (unit(a, i) != unit(b, i)) {
-                return unit(a, i) < unit(b, i);
-            }
-        }
-        return false;
+    // By UTF-16 code unit, the order QJsonObject keeps its keys in.
+    static constexpr bool less(QStringView a, QStringView b) {
+        return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(),
+                                            b.utf16() + b.size());
     }
-    static constexpr char16_t unit(QLatin1StringView text, qsizetype i) {
-        return static_cast<unsigned char>(text.data()[i]);
-    }
-    static constexpr char16_t unit(QStringView text, qsizetype i) { return text.utf16()[i]; }
 
-    std::array<QLatin1StringView, Count> names_;
+    std::array<QStringView, Count> names_;
     std::array<std::size_t, Count> sorted_{};
 };
 
@@ -97,8 +93,9 @@ private:
 template <std::size_t Count> class Members {
 public:
     Members(const QJsonObject& object, const Keys<Count>& keys) {
+        std::size_t cursor = 0;
         for (auto it = object.constBegin(), end = object.constEnd(); it != end; ++it) {
-            const std::size_t index = keys.indexOf(it.key());
+            const std::size_t index = keys.indexOf(it.key(), cursor);
             if (index < Count) {
                 members_[index].emplace(it.value());
             }

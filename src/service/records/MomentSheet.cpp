@@ -1,6 +1,7 @@
 #include "MomentSheet.h"
 
 #include "JsonRead.h"
+#include "RecordId.h"
 #include "RecordText.h"
 
 using namespace Qt::StringLiterals;
@@ -23,14 +24,14 @@ enum : std::size_t {
 } // namespace ReceiptKey
 
 constexpr JsonRead::Keys<ReceiptKey::Count> receiptKeys({
-    "kind"_L1,
-    "when"_L1,
-    "from"_L1,
-    "proof_type"_L1,
-    "proof_strength"_L1,
-    "claim_support"_L1,
-    "supports"_L1,
-    "text"_L1,
+    u"kind",
+    u"when",
+    u"from",
+    u"proof_type",
+    u"proof_strength",
+    u"claim_support",
+    u"supports",
+    u"text",
 });
 
 namespace SheetKey {
@@ -38,11 +39,11 @@ enum : std::size_t { WhatWeSaw, Read, Lens, Receipts, Meta, Count };
 } // namespace SheetKey
 
 constexpr JsonRead::Keys<SheetKey::Count> sheetKeys({
-    "what_we_saw"_L1,
-    "read"_L1,
-    "lens"_L1,
-    "receipts"_L1,
-    "meta"_L1,
+    u"what_we_saw",
+    u"read",
+    u"lens",
+    u"receipts",
+    u"meta",
 });
 
 } // namespace
@@ -55,7 +56,7 @@ MomentReceipt MomentReceipt::parse(const QJsonObject& object) {
     }
 
     MomentReceipt receipt;
-    receipt.id_ = QUuid::createUuid();
+    receipt.id_ = RecordId::fresh();
     receipt.label_ = RecordText::joinNonEmpty({kind, JsonRead::string(members[ReceiptKey::When]),
                                                JsonRead::string(members[ReceiptKey::From])});
     receipt.proofType_ = JsonRead::string(members[ReceiptKey::ProofType]);

@@ -12,13 +12,13 @@ enum : std::size_t { Total, Toward, Away, Streak, StreakDirection, Marks, Summar
 } // namespace DriftKey
 
 constexpr JsonRead::Keys<DriftKey::Count> driftKeys({
-    "total"_L1,
-    "toward"_L1,
-    "away"_L1,
-    "streak"_L1,
-    "streak_direction"_L1,
-    "marks"_L1,
-    "summary"_L1,
+    u"total",
+    u"toward",
+    u"away",
+    u"streak",
+    u"streak_direction",
+    u"marks",
+    u"summary",
 });
 
 namespace ConvergenceKey {
@@ -26,12 +26,12 @@ enum : std::size_t { WeeksTracked, Toward, Away, Streak, Direction, Summary, Cou
 } // namespace ConvergenceKey
 
 constexpr JsonRead::Keys<ConvergenceKey::Count> convergenceKeys({
-    "weeks_tracked"_L1,
-    "toward"_L1,
-    "away"_L1,
-    "streak"_L1,
-    "direction"_L1,
-    "summary"_L1,
+    u"weeks_tracked",
+    u"toward",
+    u"away",
+    u"streak",
+    u"direction",
+    u"summary",
 });
 
 namespace FacetKey {
@@ -39,10 +39,10 @@ enum : std::size_t { Facet, Summary, StreakDir, Direction, Count };
 } // namespace FacetKey
 
 constexpr JsonRead::Keys<FacetKey::Count> facetKeys({
-    "facet"_L1,
-    "summary"_L1,
-    "streak_dir"_L1,
-    "direction"_L1,
+    u"facet",
+    u"summary",
+    u"streak_dir",
+    u"direction",
 });
 
 } // namespace
