@@ -1,7 +1,7 @@
-// Times reading a large deck of moments, compact as the service sends it: QJsonDocument::fromJson
+// Times reading large decks of moments, compact as the service sends them: QJsonDocument::fromJson
 // of the bytes alone against fromJson plus the records, in the same run, and prints the ratio of
-// the medians.
-//   bench_records [moments, default 2000] [runs, default 31]
+// the medians for each deck and how that ratio changes from the smallest deck to the largest.
+//   bench_records [moments[:runs]]...   (default 1800:21 4000:15 17500:7)
 #include "JsonRead.h"
 #include "Measure.h"
 #include "ThreadMoment.h"
@@ -11,9 +11,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -99,24 +101,31 @@ QJsonObject moment(int index) {
         {u"sheet"_s, sheet}};
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const int count = argc > 1 ? std::atoi(argv[1]) : 2000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 31;
-    if (count < 1 || runs < 1) {
-        std::fprintf(stderr, "usage: bench_records [moments] [runs]\n");
-        return 2;
-    }
-
+// The deck's answer as the service sends it: compact JSON.
+QByteArray deckBytes(int count) {
     QJsonArray moments;
     for (int i = 0; i < count; ++i) {
         moments.append(moment(i));
     }
-    const QByteArray bytes =
-        QJsonDocument(QJsonObject{{u"moments"_s, moments}, {u"recompiled"_s, false}})
-            .toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject{{u"moments"_s, moments}, {u"recompiled"_s, false}})
+        .toJson(QJsonDocument::Compact);
+}
 
+struct Deck {
+    int moments = 0;
+    int runs = 0;
+};
+
+struct Result {
+    double megabytes = 0;
+    double baseline = 0;
+    double records = 0;
+    double ratio() const { return records / baseline; }
+};
+
+// Medians in milliseconds, or none when the records did not keep every moment.
+std::optional<Result> measure(const Deck& deck) {
+    const QByteArray bytes = deckBytes(deck.moments);
     using Clock = std::chrono::steady_clock;
     const auto elapsedMs = [](Clock::time_point start) {
         return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -126,32 +135,86 @@ int main(int argc, char** argv) {
     qsizetype kept = 0;
     // Alternate the two measurements so drift in the machine's load hits both alike. Each one's
     // results are freed after its clock stops and before the other starts.
-    for (int run = 0; run < runs; ++run) {
+    for (int run = 0; run < deck.runs; ++run) {
         {
             const auto start = Clock::now();
             const QJsonObject plain = QJsonDocument::fromJson(bytes).object();
             baseline.push_back(elapsedMs(start));
             if (plain.isEmpty()) {
-                return 1;
+                return std::nullopt;
             }
         }
         {
             const auto start = Clock::now();
             const QJsonObject answer = QJsonDocument::fromJson(bytes).object();
-            const QList<ThreadMoment> deck =
+            const QList<ThreadMoment> parsed =
                 ThreadMoment::parseList(JsonRead::objects(answer, u"moments"));
             records.push_back(elapsedMs(start));
-            kept = deck.size();
+            kept = parsed.size();
         }
     }
-    if (kept != count) {
-        std::fprintf(stderr, "parsed %lld of %d moments\n", static_cast<long long>(kept), count);
-        return 1;
+    if (kept != deck.moments) {
+        std::fprintf(stderr, "parsed %lld of %d moments\n", static_cast<long long>(kept),
+                     deck.moments);
+        return std::nullopt;
+    }
+    return Result{bytes.size() / 1e6, bench::median(baseline), bench::median(records)};
+}
+
+// "moments" or "moments:runs".
+std::optional<Deck> deckArgument(const char* text) {
+    Deck deck;
+    char* end = nullptr;
+    deck.moments = static_cast<int>(std::strtol(text, &end, 10));
+    deck.runs = 11;
+    if (*end == ':') {
+        deck.runs = static_cast<int>(std::strtol(end + 1, &end, 10));
+    }
+    if (*end != '\0' || deck.moments < 1 || deck.runs < 1) {
+        return std::nullopt;
+    }
+    return deck;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    constexpr double limit = 2.0;
+    // About 5, 11 and 50 MB; fewer runs on the larger decks keep the whole run near a minute.
+    std::vector<Deck> decks{{1800, 21}, {4000, 15}, {17500, 7}};
+    if (argc > 1) {
+        decks.clear();
+        for (int i = 1; i < argc; ++i) {
+            const std::optional<Deck> deck = deckArgument(argv[i]);
+            if (!deck) {
+                std::fprintf(stderr, "usage: bench_records [moments[:runs]]...\n");
+                return 2;
+            }
+            decks.push_back(*deck);
+        }
     }
 
-    const double base = bench::median(baseline);
-    const double full = bench::median(records);
-    std::printf("deck of %d moments, %.1f MB of JSON, %d runs\n", count, bytes.size() / 1e6, runs);
-    bench::report("fromJson + records vs fromJson (median)", full, base, "ms");
-    return full / base <= 2.0 ? 0 : 1;
+    bool withinLimit = true;
+    std::vector<Result> results;
+    for (const Deck& deck : decks) {
+        const std::optional<Result> result = measure(deck);
+        if (!result) {
+            return 1;
+        }
+        std::printf("deck of %d moments, %.1f MB of JSON, %d runs\n", deck.moments,
+                    result->megabytes, deck.runs);
+        bench::report("fromJson + records vs fromJson (median)", result->records, result->baseline,
+                      "ms");
+        withinLimit = withinLimit && result->ratio() <= limit;
+        results.push_back(*result);
+    }
+    if (results.size() > 1) {
+        const auto [smallest, largest] = std::minmax_element(
+            results.begin(), results.end(),
+            [](const Result& a, const Result& b) { return a.megabytes < b.megabytes; });
+        std::printf("ratio on the largest deck / ratio on the smallest: %.2f\n",
+                    largest->ratio() / smallest->ratio());
+    }
+    std::printf("limit %.1f: %s\n", limit, withinLimit ? "met" : "exceeded");
+    return withinLimit ? 0 : 1;
 }

@@ -8,9 +8,9 @@ namespace JsonRead {
 
 namespace {
 
-// The member read in place, none when missing: QJsonObject::value would build a QJsonValue
-// holding a reference on the object's storage, which costs more than the lookup on a large deck.
-std::optional<QJsonValueConstRef> member(const QJsonObject& object, QStringView key) {
+// The member read in place: QJsonObject::value would build a QJsonValue holding a reference on
+// the object's storage, which costs more than the lookup on a large deck.
+Member member(const QJsonObject& object, QStringView key) {
     const QJsonObject::const_iterator found = object.constFind(key);
     if (found == object.constEnd()) {
         return std::nullopt;
@@ -28,23 +28,30 @@ bool allElements(const QJsonArray& array, QJsonValue::Type type) {
     return true;
 }
 
-QJsonArray arrayMember(const QJsonObject& object, QStringView key) {
-    const std::optional<QJsonValueConstRef> value = member(object, key);
-    return value && value->isArray() ? value->toArray() : QJsonArray();
+QJsonArray array(const Member& member) {
+    return member && member->isArray() ? member->toArray() : QJsonArray();
 }
 
 } // namespace
 
 std::optional<QString> optionalString(const QJsonObject& object, QStringView key) {
-    const std::optional<QJsonValueConstRef> value = member(object, key);
-    if (!value || !value->isString()) {
+    return optionalString(member(object, key));
+}
+
+std::optional<QString> optionalString(const Member& member) {
+    if (!member || !member->isString()) {
         return std::nullopt;
     }
-    return value->toString();
+    return member->toString();
 }
 
 QString string(const QJsonObject& object, QStringView key, const QString& fallback) {
-    return optionalString(object, key).value_or(fallback);
+    return string(member(object, key), fallback);
+}
+
+QString string(const Member& member, const QString& fallback) {
+    // toString answers the fallback for any other type, without a separate look at the type.
+    return member ? member->toString(fallback) : fallback;
 }
 
 std::optional<qint64> optionalInteger(const QJsonValue& value) {
@@ -52,7 +59,7 @@ std::optional<qint64> optionalInteger(const QJsonValue& value) {
 }
 
 std::optional<qint64> optionalInteger(const QJsonObject& object, QStringView key) {
-    const std::optional<QJsonValueConstRef> value = member(object, key);
+    const Member value = member(object, key);
     if (!value || !value->isDouble()) {
         return std::nullopt;
     }
@@ -63,44 +70,69 @@ qint64 integer(const QJsonObject& object, QStringView key, qint64 fallback) {
     return optionalInteger(object, key).value_or(fallback);
 }
 
+qint64 integer(const Member& member, qint64 fallback) {
+    if (!member || !member->isDouble()) {
+        return fallback;
+    }
+    return JsonFile::integralValue(*member).value_or(fallback);
+}
+
 bool boolean(const QJsonObject& object, QStringView key, bool fallback) {
-    const std::optional<QJsonValueConstRef> value = member(object, key);
-    return value && value->isBool() ? value->toBool() : fallback;
+    return boolean(member(object, key), fallback);
+}
+
+bool boolean(const Member& member, bool fallback) {
+    return member && member->isBool() ? member->toBool() : fallback;
 }
 
 std::optional<QJsonObject> optionalObject(const QJsonObject& object, QStringView key) {
-    const std::optional<QJsonValueConstRef> value = member(object, key);
-    if (!value || !value->isObject()) {
+    return optionalObject(member(object, key));
+}
+
+std::optional<QJsonObject> optionalObject(const Member& member) {
+    if (!member || !member->isObject()) {
         return std::nullopt;
     }
-    return value->toObject();
+    return member->toObject();
 }
 
 QJsonObject object(const QJsonObject& object, QStringView key) {
-    return optionalObject(object, key).value_or(QJsonObject());
+    return JsonRead::object(member(object, key));
+}
+
+QJsonObject object(const Member& member) {
+    return member && member->isObject() ? member->toObject() : QJsonObject();
 }
 
 QList<QJsonObject> objects(const QJsonObject& object, QStringView key) {
-    const QJsonArray array = arrayMember(object, key);
+    return objects(member(object, key));
+}
+
+QList<QJsonObject> objects(const Member& member) {
+    const QJsonArray elements = array(member);
     QList<QJsonObject> result;
-    if (!allElements(array, QJsonValue::Object)) {
+    if (!allElements(elements, QJsonValue::Object)) {
         return result;
     }
-    result.reserve(array.size());
-    for (const auto element : array) {
+    result.reserve(elements.size());
+    for (const auto element : elements) {
         result.append(element.toObject());
     }
     return result;
 }
 
 QStringList strings(const QJsonObject& object, QStringView key) {
-    const QJsonArray array = arrayMember(object, key);
+    return strings(member(object, key));
+}
+
+QStringList strings(const Member& member) {
+    const QJsonArray elements = array(member);
     QStringList result;
-    if (!allElements(array, QJsonValue::String)) {
+    if (!allElements(elements, QJsonValue::String)) {
         return result;
     }
-    result.reserve(array.size());
-    for (const auto element : array) {
+    result.reserve(elements.size());
+    for (const auto element : elements) {
         result.append(element.toString());
     }
     return result;

@@ -5,6 +5,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <optional>
 
 // Lenient reading of the service's answers. A member of the wrong JSON type counts as missing,
@@ -12,24 +16,96 @@
 // whole, never filtered element by element.
 namespace JsonRead {
 
+// A member read in place, none when missing. It refers to the object it was read from, which
+// must outlive it.
+using Member = std::optional<QJsonValueConstRef>;
+
 // The member if it is a JSON string (an empty string included).
 std::optional<QString> optionalString(const QJsonObject& object, QStringView key);
+std::optional<QString> optionalString(const Member& member);
 QString string(const QJsonObject& object, QStringView key, const QString& fallback = {});
+QString string(const Member& member, const QString& fallback = {});
 
 // A JSON number with an integral value within 64 bits.
 std::optional<qint64> optionalInteger(const QJsonValue& value);
 std::optional<qint64> optionalInteger(const QJsonObject& object, QStringView key);
 qint64 integer(const QJsonObject& object, QStringView key, qint64 fallback = 0);
+qint64 integer(const Member& member, qint64 fallback = 0);
 
 // JSON true or false only.
 bool boolean(const QJsonObject& object, QStringView key, bool fallback = false);
+bool boolean(const Member& member, bool fallback = false);
 
 std::optional<QJsonObject> optionalObject(const QJsonObject& object, QStringView key);
+std::optional<QJsonObject> optionalObject(const Member& member);
 // The member if it is an object, else an empty object.
 QJsonObject object(const QJsonObject& object, QStringView key);
+QJsonObject object(const Member& member);
 
 // Empty unless the member is an array of objects only (or of strings only).
 QList<QJsonObject> objects(const QJsonObject& object, QStringView key);
+QList<QJsonObject> objects(const Member& member);
 QStringList strings(const QJsonObject& object, QStringView key);
+QStringList strings(const Member& member);
+
+// The names of the members a record reads, listed in the order of the record's enumeration of
+// them, so that Members can be indexed by that enumeration.
+template <std::size_t Count> class Keys {
+public:
+    constexpr explicit Keys(const std::array<QStringView, Count>& names) : names_(names) {
+        for (std::size_t i = 0; i < Count; ++i) {
+            sorted_[i] = i;
+        }
+        std::sort(sorted_.begin(), sorted_.end(),
+                  [this](std::size_t a, std::size_t b) { return less(names_[a], names_[b]); });
+    }
+
+    // The position of the name equal to key, Count for none. An object's members come sorted by
+    // key, so the name after the one found last (cursor) is tried before a binary search.
+    std::size_t indexOf(QStringView key, std::size_t& cursor) const {
+        if (cursor < Count && names_[sorted_[cursor]] == key) {
+            return sorted_[cursor++];
+        }
+        const auto found = std::lower_bound(
+            sorted_.begin(), sorted_.end(), key,
+            [this](std::size_t index, QStringView wanted) { return less(names_[index], wanted); });
+        if (found == sorted_.end() || names_[*found] != key) {
+            return Count;
+        }
+        cursor = static_cast<std::size_t>(found - sorted_.begin()) + 1;
+        return *found;
+    }
+
+private:
+    // By UTF-16 code unit, the order QJsonObject keeps its keys in.
+    static constexpr bool less(QStringView a, QStringView b) {
+        return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(),
+                                            b.utf16() + b.size());
+    }
+
+    std::array<QStringView, Count> names_;
+    std::array<std::size_t, Count> sorted_{};
+};
+
+// The members of an object that a record reads, found in one pass over the object. Looking each
+// one up instead costs a binary search over the object's keys per member, which dominates
+// reading a large deck. An object holds each key once, so the pass and a lookup agree.
+template <std::size_t Count> class Members {
+public:
+    Members(const QJsonObject& object, const Keys<Count>& keys) {
+        std::size_t cursor = 0;
+        for (auto it = object.constBegin(), end = object.constEnd(); it != end; ++it) {
+            const std::size_t index = keys.indexOf(it.key(), cursor);
+            if (index < Count) {
+                members_[index].emplace(it.value());
+            }
+        }
+    }
+
+    const Member& operator[](std::size_t index) const { return members_[index]; }
+
+private:
+    std::array<Member, Count> members_;
+};
 
 } // namespace JsonRead

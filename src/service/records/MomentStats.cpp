@@ -4,6 +4,49 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The members of each block, each named once in its keys, in the same order.
+namespace DriftKey {
+enum : std::size_t { Total, Toward, Away, Streak, StreakDirection, Marks, Summary, Count };
+} // namespace DriftKey
+
+constexpr JsonRead::Keys<DriftKey::Count> driftKeys({
+    u"total",
+    u"toward",
+    u"away",
+    u"streak",
+    u"streak_direction",
+    u"marks",
+    u"summary",
+});
+
+namespace ConvergenceKey {
+enum : std::size_t { WeeksTracked, Toward, Away, Streak, Direction, Summary, Count };
+} // namespace ConvergenceKey
+
+constexpr JsonRead::Keys<ConvergenceKey::Count> convergenceKeys({
+    u"weeks_tracked",
+    u"toward",
+    u"away",
+    u"streak",
+    u"direction",
+    u"summary",
+});
+
+namespace FacetKey {
+enum : std::size_t { Facet, Summary, StreakDir, Direction, Count };
+} // namespace FacetKey
+
+constexpr JsonRead::Keys<FacetKey::Count> facetKeys({
+    u"facet",
+    u"summary",
+    u"streak_dir",
+    u"direction",
+});
+
+} // namespace
+
 std::optional<FrictionFace> FrictionFace::parse(const std::optional<QJsonObject>& object) {
     if (!object) {
         return std::nullopt;
@@ -19,18 +62,19 @@ std::optional<CompassDrift> CompassDrift::parse(const std::optional<QJsonObject>
     if (!object) {
         return std::nullopt;
     }
-    const qint64 total = JsonRead::integer(*object, u"total");
+    const JsonRead::Members<DriftKey::Count> members(*object, driftKeys);
+    const qint64 total = JsonRead::integer(members[DriftKey::Total]);
     if (total <= 0) {
         return std::nullopt;
     }
     CompassDrift drift;
     drift.total_ = total;
-    drift.toward_ = JsonRead::integer(*object, u"toward");
-    drift.away_ = JsonRead::integer(*object, u"away");
-    drift.streak_ = JsonRead::integer(*object, u"streak");
-    drift.streakDirection_ = JsonRead::string(*object, u"streak_direction", u"toward"_s);
-    drift.marks_ = JsonRead::strings(*object, u"marks");
-    drift.summary_ = JsonRead::string(*object, u"summary");
+    drift.toward_ = JsonRead::integer(members[DriftKey::Toward]);
+    drift.away_ = JsonRead::integer(members[DriftKey::Away]);
+    drift.streak_ = JsonRead::integer(members[DriftKey::Streak]);
+    drift.streakDirection_ = JsonRead::string(members[DriftKey::StreakDirection], u"toward"_s);
+    drift.marks_ = JsonRead::strings(members[DriftKey::Marks]);
+    drift.summary_ = JsonRead::string(members[DriftKey::Summary]);
     return drift;
 }
 
@@ -38,16 +82,17 @@ std::optional<Convergence> Convergence::parse(const std::optional<QJsonObject>& 
     if (!object) {
         return std::nullopt;
     }
-    QString summary = JsonRead::string(*object, u"summary");
+    const JsonRead::Members<ConvergenceKey::Count> members(*object, convergenceKeys);
+    QString summary = JsonRead::string(members[ConvergenceKey::Summary]);
     if (summary.isEmpty()) {
         return std::nullopt;
     }
     Convergence convergence;
-    convergence.weeksTracked_ = JsonRead::integer(*object, u"weeks_tracked");
-    convergence.toward_ = JsonRead::integer(*object, u"toward");
-    convergence.away_ = JsonRead::integer(*object, u"away");
-    convergence.streak_ = JsonRead::integer(*object, u"streak");
-    convergence.direction_ = JsonRead::string(*object, u"direction", u"holding"_s);
+    convergence.weeksTracked_ = JsonRead::integer(members[ConvergenceKey::WeeksTracked]);
+    convergence.toward_ = JsonRead::integer(members[ConvergenceKey::Toward]);
+    convergence.away_ = JsonRead::integer(members[ConvergenceKey::Away]);
+    convergence.streak_ = JsonRead::integer(members[ConvergenceKey::Streak]);
+    convergence.direction_ = JsonRead::string(members[ConvergenceKey::Direction], u"holding"_s);
     convergence.summary_ = std::move(summary);
     return convergence;
 }
@@ -56,15 +101,16 @@ QList<FacetConvergence> FacetConvergence::parseList(const QList<QJsonObject>& ob
     QList<FacetConvergence> list;
     list.reserve(objects.size());
     for (const QJsonObject& object : objects) {
-        QString summary = JsonRead::string(object, u"summary");
+        const JsonRead::Members<FacetKey::Count> members(object, facetKeys);
+        QString summary = JsonRead::string(members[FacetKey::Summary]);
         if (summary.isEmpty()) {
             continue;
         }
         FacetConvergence facet;
-        facet.facet_ = JsonRead::string(object, u"facet");
+        facet.facet_ = JsonRead::string(members[FacetKey::Facet]);
         facet.summary_ = std::move(summary);
-        facet.streakDir_ = JsonRead::string(object, u"streak_dir");
-        facet.direction_ = JsonRead::string(object, u"direction", u"holding"_s);
+        facet.streakDir_ = JsonRead::string(members[FacetKey::StreakDir]);
+        facet.direction_ = JsonRead::string(members[FacetKey::Direction], u"holding"_s);
         list.append(std::move(facet));
     }
     return list;

@@ -1,6 +1,7 @@
 #include "ProvenanceStep.h"
 
 #include "JsonRead.h"
+#include "RecordId.h"
 #include "RecordText.h"
 
 using namespace Qt::StringLiterals;
@@ -28,7 +29,7 @@ QString labelOf(const QJsonObject& object) {
 
 ProvenanceStep ProvenanceStep::parse(const QJsonObject& object) {
     ProvenanceStep step;
-    step.id_ = QUuid::createUuid();
+    step.id_ = RecordId::fresh();
     step.label_ = labelOf(object);
     step.excerpt_ = JsonRead::string(object, u"excerpt");
     return step;

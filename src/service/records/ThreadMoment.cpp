@@ -4,43 +4,109 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The members of a moment, each named once in keys below, in the same order.
+namespace Key {
+enum : std::size_t {
+    Id,
+    Kind,
+    Chip,
+    Heading,
+    Body,
+    ThreadType,
+    CardRole,
+    VotePrompt,
+    AdvanceHint,
+    UserVote,
+    VoteFeedback,
+    FrictionFace,
+    CompassDrift,
+    Convergence,
+    FacetConvergence,
+    ReadPrompt,
+    ReadChecked,
+    ReadCheck,
+    ReadFeedback,
+    ReadSharpness,
+    CompassHint,
+    CommitPrompt,
+    Commitment,
+    CommitmentRecall,
+    Sheet,
+    Count
+};
+} // namespace Key
+
+constexpr JsonRead::Keys<Key::Count> keys({
+    u"id",
+    u"kind",
+    u"chip",
+    u"heading",
+    u"body",
+    u"thread_type",
+    u"card_role",
+    u"vote_prompt",
+    u"advance_hint",
+    u"user_vote",
+    u"vote_feedback",
+    u"friction_face",
+    u"compass_drift",
+    u"convergence",
+    u"facet_convergence",
+    u"read_prompt",
+    u"read_checked",
+    u"read_check",
+    u"read_feedback",
+    u"read_sharpness",
+    u"compass_hint",
+    u"commit_prompt",
+    u"commitment",
+    u"commitment_recall",
+    u"sheet",
+});
+
+} // namespace
+
 std::optional<ThreadMoment> ThreadMoment::parse(const QJsonObject& object) {
-    std::optional<QString> id = JsonRead::optionalString(object, u"id");
+    const JsonRead::Members<Key::Count> members(object, keys);
+    std::optional<QString> id = JsonRead::optionalString(members[Key::Id]);
     if (!id) {
         return std::nullopt;
     }
-    const QJsonObject sheet = JsonRead::object(object, u"sheet");
-    const QJsonObject meta = JsonRead::object(sheet, u"meta");
+    const QJsonObject sheet = JsonRead::object(members[Key::Sheet]);
 
     ThreadMoment moment;
     moment.id_ = std::move(*id);
-    moment.kind_ = JsonRead::string(object, u"kind", u"moment"_s);
-    moment.chip_ = JsonRead::string(object, u"chip");
-    moment.heading_ = JsonRead::string(object, u"heading");
-    moment.body_ = JsonRead::string(object, u"body");
-    moment.threadType_ = JsonRead::string(object, u"thread_type");
-    moment.cardRole_ = JsonRead::string(object, u"card_role");
-    moment.votePrompt_ = JsonRead::string(object, u"vote_prompt");
-    moment.advanceHint_ = JsonRead::string(object, u"advance_hint");
-    moment.userVote_ = JsonRead::optionalString(object, u"user_vote");
-    moment.voteFeedback_ = JsonRead::optionalString(object, u"vote_feedback");
-    moment.alignment_ = JsonRead::optionalString(meta, u"alignment");
-    moment.frictionFace_ = FrictionFace::parse(JsonRead::optionalObject(object, u"friction_face"));
-    moment.compassDrift_ = CompassDrift::parse(JsonRead::optionalObject(object, u"compass_drift"));
-    moment.convergence_ = Convergence::parse(JsonRead::optionalObject(object, u"convergence"));
+    moment.kind_ = JsonRead::string(members[Key::Kind], u"moment"_s);
+    moment.chip_ = JsonRead::string(members[Key::Chip]);
+    moment.heading_ = JsonRead::string(members[Key::Heading]);
+    moment.body_ = JsonRead::string(members[Key::Body]);
+    moment.threadType_ = JsonRead::string(members[Key::ThreadType]);
+    moment.cardRole_ = JsonRead::string(members[Key::CardRole]);
+    moment.votePrompt_ = JsonRead::string(members[Key::VotePrompt]);
+    moment.advanceHint_ = JsonRead::string(members[Key::AdvanceHint]);
+    moment.userVote_ = JsonRead::optionalString(members[Key::UserVote]);
+    moment.voteFeedback_ = JsonRead::optionalString(members[Key::VoteFeedback]);
+    moment.alignment_ = JsonRead::optionalString(JsonRead::object(sheet, u"meta"), u"alignment");
+    moment.frictionFace_ =
+        FrictionFace::parse(JsonRead::optionalObject(members[Key::FrictionFace]));
+    moment.compassDrift_ =
+        CompassDrift::parse(JsonRead::optionalObject(members[Key::CompassDrift]));
+    moment.convergence_ = Convergence::parse(JsonRead::optionalObject(members[Key::Convergence]));
     moment.facetConvergence_ =
-        FacetConvergence::parseList(JsonRead::objects(object, u"facet_convergence"));
-    moment.readPrompt_ = JsonRead::optionalString(object, u"read_prompt");
-    moment.readChecked_ = JsonRead::boolean(object, u"read_checked");
+        FacetConvergence::parseList(JsonRead::objects(members[Key::FacetConvergence]));
+    moment.readPrompt_ = JsonRead::optionalString(members[Key::ReadPrompt]);
+    moment.readChecked_ = JsonRead::boolean(members[Key::ReadChecked]);
     moment.readVerdict_ =
-        JsonRead::optionalString(JsonRead::object(object, u"read_check"), u"verdict");
-    moment.readFeedback_ = JsonRead::optionalString(object, u"read_feedback");
-    moment.readSharpness_ = JsonRead::optionalString(object, u"read_sharpness");
-    moment.compassHint_ = JsonRead::optionalString(object, u"compass_hint");
-    moment.commitPrompt_ = JsonRead::optionalString(object, u"commit_prompt");
+        JsonRead::optionalString(JsonRead::object(members[Key::ReadCheck]), u"verdict");
+    moment.readFeedback_ = JsonRead::optionalString(members[Key::ReadFeedback]);
+    moment.readSharpness_ = JsonRead::optionalString(members[Key::ReadSharpness]);
+    moment.compassHint_ = JsonRead::optionalString(members[Key::CompassHint]);
+    moment.commitPrompt_ = JsonRead::optionalString(members[Key::CommitPrompt]);
     moment.commitmentText_ =
-        JsonRead::optionalString(JsonRead::object(object, u"commitment"), u"text");
-    moment.commitmentRecall_ = JsonRead::optionalString(object, u"commitment_recall");
+        JsonRead::optionalString(JsonRead::object(members[Key::Commitment]), u"text");
+    moment.commitmentRecall_ = JsonRead::optionalString(members[Key::CommitmentRecall]);
     moment.sheet_ = MomentSheet::parse(sheet);
     return moment;
 }

@@ -2,7 +2,9 @@
 #include "JsonRead.h"
 #include "TestHome.h"
 
+#include <QJsonArray>
 #include <QtTest>
+#include <array>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -160,6 +162,49 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(JsonRead::integer(objects.at(i), u"n"), i + 1);
         }
+    }
+
+    // Members are told apart by their whole key: a prefix, an extension or a look-alike of a
+    // wanted key is another member, and unknown keys may sort anywhere among the wanted ones.
+    void members_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("every key") << QByteArray(R"({"read_check":2,"id":3,"read":1,"b":4})")
+                                   << u"read=1 read_check=2 id=3 b=4"_s;
+        QTest::newRow("prefixes and extensions")
+            << QByteArray(R"({"rea":1,"reads":2,"read_checked":3,"read_":4,"i":5,"idx":6,"":7})")
+            << u""_s;
+        QTest::newRow("case and look-alikes")
+            << QByteArray(R"({"Read":1,"ID":2,"іd":3,"b ":4,"réad":5})") << u""_s;
+        QTest::newRow("unknown keys between wanted ones")
+            << QByteArray(R"({"a":0,"b":1,"c":2,"id":3,"read":4,"read_a":5,"read_check":6,"z":7})")
+            << u"read=4 read_check=6 id=3 b=1"_s;
+        QTest::newRow("wanted keys missing in between")
+            << QByteArray(R"({"id":1,"read_check":2})") << u"read_check=2 id=1"_s;
+        QTest::newRow("a duplicate key keeps its last value")
+            << QByteArray(R"({"id":1,"read":2,"id":3})") << u"read=2 id=3"_s;
+        QTest::newRow("any type") << QByteArray(
+                                         R"({"read":null,"read_check":[1],"id":{},"b":false})")
+                                  << u"read=null read_check=[1] id={} b=false"_s;
+        QTest::newRow("empty object") << QByteArray("{}") << u""_s;
+    }
+    void members() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, found);
+        static constexpr JsonRead::Keys<4> keys({u"read", u"read_check", u"id", u"b"});
+        static constexpr std::array<QStringView, 4> names{u"read", u"read_check", u"id", u"b"};
+        const QJsonObject object = jsonObject(json);
+        const JsonRead::Members<4> members(object, keys);
+        QStringList texts;
+        for (std::size_t index = 0; index < names.size(); ++index) {
+            if (const JsonRead::Member& member = members[index]) {
+                const QByteArray value =
+                    QJsonDocument(QJsonArray{QJsonValue(*member)}).toJson(QJsonDocument::Compact);
+                texts.append(names[index].toString() + u'=' +
+                             QString::fromUtf8(value.mid(1, value.size() - 2)));
+            }
+        }
+        QCOMPARE(texts.join(u' '), found);
     }
 
 private:

@@ -442,6 +442,96 @@ private slots:
         QVERIFY(MomentSheet::parse(sheet) != MomentSheet::parse(sheet));
     }
 
+    // Every member lands in its own field though it sits among look-alike keys, in the order
+    // the service happens to write, and beside a duplicate: the document keeps a duplicate's
+    // last value. Each count differs from the others so that no two fields can trade values.
+    void membersByExactKey() {
+        const ThreadMoment moment = parsed(jsonObject(R"json({
+          "sheet": {"reads": "x", "read": "r", "lens": "l", "what_we_saw": "w",
+                    "meta": {"trace_node_id": "n", "alignment": "a"},
+                    "receipts": [{"text": "t", "texts": "x", "Kind": "sms", "kind": "imessage",
+                                  "from": "f", "when": "w", "proof_type": "p",
+                                  "proof_strength": "s", "claim_support": "c", "supports": "u",
+                                  "support": "x"}]},
+          "read_checked_at": "x", "read_checked": true, "read_check": {"verdict": "v"},
+          "read": "x", "commitments": "x", "commitment": {"text": "walk"},
+          "commitment_recall": "recall",
+          "compass_drift": {"totals": 1, "total": 9, "toward": 6, "away": 2, "streak": 4,
+                            "streak_dir": "x", "streak_direction": "sideways",
+                            "marks": ["a"], "summary": "d"},
+          "convergence": {"summary": "s", "weeks": 7, "weeks_tracked": 5, "toward": 4,
+                          "away": 3, "streak": 1, "directions": "x", "direction": "widening"},
+          "facet_convergence": [{"facets": "x", "facet": "f", "summary": "s",
+                                 "streak_dir": "toward", "streak_direction": "x",
+                                 "direction": "d"}],
+          "chip": "first", "chip": 5,
+          "id": "m", "ids": "x", "kind": "weave", "kinds": "anchor", "Kind": "anchor"
+        })json"));
+        QCOMPARE(moment.id(), u"m"_s);
+        QCOMPARE(moment.kind(), u"weave"_s);
+        QVERIFY(moment.chip().isEmpty());
+        QVERIFY(!moment.readPrompt());
+        QVERIFY(moment.readChecked());
+        QCOMPARE(moment.readVerdict(), u"v"_s);
+        QCOMPARE(moment.commitmentText(), u"walk"_s);
+        QCOMPARE(moment.commitmentRecall(), u"recall"_s);
+        QCOMPARE(moment.alignment(), u"a"_s);
+
+        const CompassDrift& drift = *moment.compassDrift();
+        QCOMPARE(drift.total(), 9);
+        QCOMPARE(drift.toward(), 6);
+        QCOMPARE(drift.away(), 2);
+        QCOMPARE(drift.streak(), 4);
+        QCOMPARE(drift.streakDirection(), u"sideways"_s);
+        QCOMPARE(drift.marks(), QStringList{u"a"_s});
+        QCOMPARE(drift.summary(), u"d"_s);
+
+        const Convergence& convergence = *moment.convergence();
+        QCOMPARE(convergence.weeksTracked(), 5);
+        QCOMPARE(convergence.toward(), 4);
+        QCOMPARE(convergence.away(), 3);
+        QCOMPARE(convergence.streak(), 1);
+        QCOMPARE(convergence.direction(), u"widening"_s);
+        QCOMPARE(convergence.summary(), u"s"_s);
+
+        QCOMPARE(moment.facetConvergence().size(), 1);
+        const FacetConvergence& facet = moment.facetConvergence().first();
+        QCOMPARE(facet.facet(), u"f"_s);
+        QCOMPARE(facet.summary(), u"s"_s);
+        QCOMPARE(facet.streakDir(), u"toward"_s);
+        QCOMPARE(facet.direction(), u"d"_s);
+
+        const MomentSheet& sheet = moment.sheet();
+        QCOMPARE(sheet.whatWeSaw(), u"w"_s);
+        QCOMPARE(sheet.read(), u"r"_s);
+        QCOMPARE(sheet.lens(), u"l"_s);
+        QCOMPARE(sheet.traceNodeId(), u"n"_s);
+        QCOMPARE(sheet.receipts().size(), 1);
+        const MomentReceipt& receipt = sheet.receipts().first();
+        QCOMPARE(receipt.label(), u"iMessage \u00B7 w \u00B7 f"_s);
+        QCOMPARE(receipt.proofType(), u"p"_s);
+        QCOMPARE(receipt.proofStrength(), u"s"_s);
+        QCOMPARE(receipt.claimSupport(), u"c"_s);
+        QCOMPARE(receipt.supports(), u"u"_s);
+        QCOMPARE(receipt.text(), u"t"_s);
+    }
+
+    // Receipt ids are random UUIDs, each one new, so a receipt fetched again compares as new.
+    void receiptIdsAreFreshRandomUuids() {
+        const QJsonObject sheet =
+            jsonObject("{\"receipts\":[{}" + QByteArray(",{}").repeated(99) + "]}");
+        QSet<QUuid> ids;
+        for (int parse = 0; parse < 2; ++parse) {
+            const MomentSheet parsedSheet = MomentSheet::parse(sheet);
+            for (const MomentReceipt& receipt : parsedSheet.receipts()) {
+                QCOMPARE(receipt.id().version(), QUuid::Random);
+                QCOMPARE(receipt.id().variant(), QUuid::DCE);
+                ids.insert(receipt.id());
+            }
+        }
+        QCOMPARE(ids.size(), 200);
+    }
+
 private:
     std::optional<TestHome> home_;
 };
