@@ -169,6 +169,41 @@ private slots:
         QCOMPARE(received, expected);
     }
 
+    // Messages no launch sends are dropped unread, and later launches still get through: a list
+    // claiming billions of arguments, a message cut short, one that never ends.
+    void malformedMessagesAreDropped_data() {
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("huge count") << QByteArray("\xff\xff\xff\xf0", 4);
+        QTest::newRow("cut short") << QByteArray("\x00\x00\x00\x02\x00\x00", 6);
+        QTest::newRow("endless") << QByteArray(2 << 20, 'x');
+    }
+
+    void malformedMessagesAreDropped() {
+        QFETCH(QByteArray, message);
+        TestHome home;
+        SingleInstance instance(home.path());
+        QVERIFY(instance.claim({}));
+        QSignalSpy launched(&instance, &SingleInstance::launchedAgain);
+        std::thread bad([&] {
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const QByteArray path = QFile::encodeName(instance.socketPath());
+            std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+                // The app may stop reading an endless message part-way; that is the point.
+                (void)!send(fd, message.constData(), size_t(message.size()), MSG_NOSIGNAL);
+            }
+            close(fd);
+        });
+        QTest::qWait(300);
+        bad.join();
+        std::thread good([&] { SingleInstance(home.path()).claim({u"after"_s}); });
+        QTRY_COMPARE(launched.size(), 1);
+        good.join();
+        QCOMPARE(launched.at(0).at(0).toStringList(), QStringList{u"after"_s});
+    }
+
     // Links carry MCP keys, so a message from another user's process is refused unread, even
     // when the socket could be reached.
     void otherUsersAreRefused() {
