@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QtEndian>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -26,6 +27,7 @@ constexpr int forwardTimeoutMs = 10000;
 constexpr int retryMs = 50;
 // Far more than any launch's arguments; a longer message is not read to its end.
 constexpr qsizetype maxMessageBytes = 1 << 20;
+constexpr quint32 maxArguments = 4096;
 
 // A folder this user owns and nobody else can enter; a symbolic link does not count.
 bool isPrivateFolder(const QString& path) {
@@ -211,6 +213,12 @@ void SingleInstance::accept(int fd) {
             received->append(chunk, got);
         }
         const bool ended = got == 0 || (errno != EAGAIN && errno != EINTR);
+        // The list's length comes first, and reading it reserves room for whatever it claims.
+        if (received->size() >= 4 &&
+            qFromBigEndian<quint32>(received->constData()) > maxArguments) {
+            finish();
+            return;
+        }
         QDataStream in(*received);
         QStringList arguments;
         in >> arguments;
