@@ -62,6 +62,10 @@ QString backgroundInstalledBody(Platform platform) {
                : u"Periodic sync is on."_s;
 }
 
+QString settingsSection(Platform platform) {
+    return platform == Platform::macOS ? u"Full Disk Access"_s : u"Messages Database"_s;
+}
+
 SettingsCard settingsCard(FdaStatus status, Platform platform) {
     if (platform == Platform::macOS) {
         switch (status) {

@@ -27,6 +27,8 @@ QString fixNotificationBody(Platform platform = current());
 // The notification after the background job was installed.
 QString backgroundInstalledBody(Platform platform = current());
 
+// The title of the Settings section that holds the card below.
+QString settingsSection(Platform platform = current());
 // The Settings card: its title, its description, and whether it offers to open the system's
 // privacy settings.
 struct SettingsCard {

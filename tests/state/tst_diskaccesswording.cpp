@@ -14,7 +14,8 @@ private:
                           DiskAccessWording::unreadableTooltip(platform),
                           DiskAccessWording::fixNotificationTitle(platform),
                           DiskAccessWording::fixNotificationBody(platform),
-                          DiskAccessWording::backgroundInstalledBody(platform)};
+                          DiskAccessWording::backgroundInstalledBody(platform),
+                          DiskAccessWording::settingsSection(platform)};
         for (FdaStatus status :
              {FdaStatus::unknown, FdaStatus::granted, FdaStatus::denied, FdaStatus::noImessage}) {
             const auto card = DiskAccessWording::settingsCard(status, platform);

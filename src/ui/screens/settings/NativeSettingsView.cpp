@@ -40,6 +40,10 @@ QStringList NativeSettingsView::tabTitles() {
     return {u"Overview"_s, u"Schedule"_s, u"Advanced"_s};
 }
 
+QString NativeSettingsView::fdaSection() const {
+    return DiskAccessWording::settingsSection();
+}
+
 QString NativeSettingsView::fdaTitle() const {
     return DiskAccessWording::settingsCard(fdaStatus_).title;
 }

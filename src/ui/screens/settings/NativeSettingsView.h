@@ -29,6 +29,7 @@ class NativeSettingsView : public QObject {
     // The Connect sheet the app registered, loaded over the screen while showConnect is set.
     Q_PROPERTY(QUrl connectSheetSource READ connectSheetSource CONSTANT)
 
+    Q_PROPERTY(QString fdaSection READ fdaSection CONSTANT)
     Q_PROPERTY(QString fdaTitle READ fdaTitle NOTIFY localStateChanged)
     Q_PROPERTY(QString fdaDescription READ fdaDescription NOTIFY localStateChanged)
     Q_PROPERTY(QColor fdaDotColour READ fdaDotColour NOTIFY localStateChanged)
@@ -77,6 +78,7 @@ public:
     bool showConnect() const { return showConnect_; }
     QUrl connectSheetSource() const;
 
+    QString fdaSection() const;
     QString fdaTitle() const;
     QString fdaDescription() const;
     QColor fdaDotColour() const;

@@ -11,7 +11,7 @@ Column {
     spacing: OrluneTokens.spaceM
 
     SectionTitle {
-        text: "Full Disk Access"
+        text: root.view.fdaSection
     }
     FdaCard {
         width: parent.width
