@@ -147,15 +147,7 @@ void NativeKnowView::sendCorrection(const QString& action, const QJsonObject& bo
 // --- the status line ---
 
 void NativeKnowView::flashStatus(const QString& message) {
-    statusMessage_ = message;
-    emit statusChanged();
-    // One check per flash: each clears only the message it put up.
-    clock_.after(OrluneTokens::statusFlash, this, [this, message] {
-        if (statusMessage_ == message) {
-            statusMessage_.clear();
-            emit statusChanged();
-        }
-    });
+    status_.show(message);
 }
 
 // --- what the sections show ---

@@ -3,6 +3,7 @@
 #include "KnowClient.h"
 #include "KnowsPayload.h"
 #include "ScreenClock.h"
+#include "StatusFlash.h"
 
 #include <QObject>
 #include <QString>
@@ -101,7 +102,7 @@ public:
     // Empty while nothing has been corrected.
     QString correctionsLine() const;
 
-    QString statusMessage() const { return statusMessage_; }
+    QString statusMessage() const { return status_.message(); }
 
 signals:
     void loadChanged();
@@ -122,5 +123,5 @@ private:
     QString errorMessage_;
     QString intentText_;
     bool savingIntent_ = false;
-    QString statusMessage_;
+    StatusFlash status_{clock_, this, [this] { emit statusChanged(); }};
 };

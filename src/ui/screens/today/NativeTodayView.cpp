@@ -266,16 +266,7 @@ void NativeTodayView::windowActivated() {
 // --- status line ---
 
 void NativeTodayView::flashStatus(const QString& message) {
-    statusMessage_ = message;
-    emit statusChanged();
-    // One check per flash: an earlier flash's check must not keep this message up longer, and a
-    // repeat of the same message goes when the first one's time is up.
-    clock_.after(OrluneTokens::statusFlash, this, [this, message] {
-        if (statusMessage_ == message) {
-            statusMessage_.clear();
-            emit statusChanged();
-        }
-    });
+    status_.show(message);
 }
 
 // --- quick setup ---

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScreenClock.h"
+#include "StatusFlash.h"
 #include "TodayClient.h"
 
 #include <QObject>
@@ -112,7 +113,7 @@ public:
 
     QString expandedItemId() const { return expandedItemId_.value_or(QString()); }
     bool isExpanded() const { return expandedItemId_.has_value(); }
-    QString statusMessage() const { return statusMessage_; }
+    QString statusMessage() const { return status_.message(); }
 
     bool morningEnabled() const { return morningEnabled_; }
     bool savingMorning() const { return savingMorning_; }
@@ -146,7 +147,7 @@ private:
     bool loading_ = true;
     std::optional<TodayPayload> payload_;
     QString errorMessage_;
-    QString statusMessage_;
+    StatusFlash status_{clock_, this, [this] { emit statusChanged(); }};
     bool morningEnabled_ = false;
     bool savingMorning_ = false;
     std::optional<ThreadOnboardingStatus> onboarding_;
