@@ -1,9 +1,11 @@
 #include "OrluneScreens.h"
 
+#include "OrluneTheme.h"
 #include "ScreenClock.h"
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QQuickView>
 #include <array>
 #include <optional>
 
@@ -84,6 +86,22 @@ void prepareEngine(QQmlEngine* engine) {
     }();
     Q_UNUSED(registered);
     engine->addImportPath(importPath());
+}
+
+void setUpWindow(QQuickView* window, QSize size, QSize minimum, const QString& property,
+                 QObject* model, const QString& source, const char* what) {
+    window->setTitle(QStringLiteral("Orlune"));
+    window->setColor(OrluneTheme::void_());
+    window->resize(size);
+    window->setMinimumSize(minimum);
+    window->setResizeMode(QQuickView::SizeRootObjectToView);
+    window->create();
+    prepareEngine(window->engine());
+    window->setInitialProperties({{property, QVariant::fromValue(model)}});
+    window->setSource(QUrl(importPath() + source));
+    for (const QQmlError& error : window->errors()) {
+        qWarning("%s: %s", what, qPrintable(error.toString()));
+    }
 }
 
 } // namespace OrluneScreens

@@ -2,11 +2,14 @@
 
 #include "OrluneTab.h"
 
+#include <QSize>
+#include <QString>
 #include <QUrl>
 #include <functional>
 
 class QObject;
 class QQmlEngine;
+class QQuickView;
 class ScreenClock;
 
 // How the main window finds the screen of each tab and the Connect sheet, registered once at
@@ -60,5 +63,12 @@ QString importPath();
 // Makes Orlune.Main importable in the engine: registers the module's types (once per process)
 // and adds importPath(). GUI thread only.
 void prepareEngine(QQmlEngine* engine);
+
+// Sets up one of the app's windows: its title, background, size and minimum, the platform window
+// made before the first placement (so a frame it already knows of counts), the engine prepared,
+// `model` handed to the root object as `property`, and the QML file at `source` under
+// importPath() loaded. QML errors are logged under `what`. GUI thread only.
+void setUpWindow(QQuickView* window, QSize size, QSize minimum, const QString& property,
+                 QObject* model, const QString& source, const char* what);
 
 } // namespace OrluneScreens

@@ -3,11 +3,9 @@
 #include "OrluneAPIClient.h"
 #include "OrluneNotifications.h"
 #include "OrluneScreens.h"
-#include "OrluneTheme.h"
 #include "ThreadWindow.h"
 #include "WindowSystem.h"
 
-#include <QQmlEngine>
 #include <QScreen>
 #include <algorithm>
 
@@ -26,21 +24,9 @@ void ThreadWindowController::ensureWindow() {
         return;
     }
     window_ = new ThreadWindow;
-    window_->setTitle(QStringLiteral("Orlune"));
-    window_->setColor(OrluneTheme::void_());
-    window_->resize(width, height);
-    window_->setMinimumSize(QSize(minimumWidth, minimumHeight));
-    window_->setResizeMode(QQuickView::SizeRootObjectToView);
-    // The platform's window exists before the first placement, so any frame it already knows
-    // of is counted.
-    window_->create();
-    OrluneScreens::prepareEngine(window_->engine());
-    window_->setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(model_)}});
-    window_->setSource(
-        QUrl(OrluneScreens::importPath() + QStringLiteral("/Orlune/Main/OrluneAppView.qml")));
-    for (const QQmlError& error : window_->errors()) {
-        qWarning("main window: %s", qPrintable(error.toString()));
-    }
+    OrluneScreens::setUpWindow(window_, QSize(width, height), QSize(minimumWidth, minimumHeight),
+                               QStringLiteral("app"), model_,
+                               QStringLiteral("/Orlune/Main/OrluneAppView.qml"), "main window");
 }
 
 QRect ThreadWindowController::placement(const QRect& available, const QMargins& frame,

@@ -2,11 +2,9 @@
 
 #include "FdaChecker.h"
 #include "OrluneScreens.h"
-#include "OrluneTheme.h"
 #include "SettingsWindow.h"
 
 #include <QGuiApplication>
-#include <QQmlEngine>
 #include <QScreen>
 #include <algorithm>
 
@@ -43,19 +41,9 @@ void SettingsWindowController::ensureWindow() {
     }();
     Q_UNUSED(registered);
     window_ = new SettingsWindow;
-    window_->setTitle(QStringLiteral("Orlune"));
-    window_->setColor(OrluneTheme::void_());
-    window_->resize(width, height);
-    window_->setMinimumSize(QSize(minimumWidth, minimumHeight));
-    window_->setResizeMode(QQuickView::SizeRootObjectToView);
-    window_->create();
-    OrluneScreens::prepareEngine(window_->engine());
-    window_->setInitialProperties({{QStringLiteral("view"), QVariant::fromValue(view_)}});
-    window_->setSource(
-        QUrl(OrluneScreens::importPath() + QStringLiteral("/Orlune/Settings/SettingsScreen.qml")));
-    for (const QQmlError& error : window_->errors()) {
-        qWarning("settings window: %s", qPrintable(error.toString()));
-    }
+    OrluneScreens::setUpWindow(
+        window_, QSize(width, height), QSize(minimumWidth, minimumHeight), QStringLiteral("view"),
+        view_, QStringLiteral("/Orlune/Settings/SettingsScreen.qml"), "settings window");
 }
 
 QRect SettingsWindowController::centred(const QRect& available, const QMargins& frame,
