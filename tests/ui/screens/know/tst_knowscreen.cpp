@@ -1,12 +1,9 @@
 #include "KnowFixtures.h"
 #include "KnowScreen.h"
-#include "ManualScreenClock.h"
+#include "MainWindowTest.h"
 #include "NativeKnowView.h"
-#include "OrluneScreens.h"
 #include "QuickItems.h"
 #include "ScriptedKnowClient.h"
-#include "TestHome.h"
-#include "ThreadWindowController.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -35,15 +32,11 @@ void collect(QQuickItem* root, const QString& name, QList<QQuickItem*>& found) {
 
 // The Know tab in the real main window, driven as a user drives it: clicks at items' centres and
 // key presses, against a scripted service.
-class KnowScreenTest : public QObject {
+class KnowScreenTest : public MainWindowTest {
     Q_OBJECT
 
 private:
-    std::optional<TestHome> home_;
-    ManualScreenClock clock_;
     std::shared_ptr<ScriptedKnowClient> client_;
-    std::unique_ptr<ThreadWindowController> controller_;
-    QQuickWindow* window_ = nullptr;
 
     QList<QQuickItem*> shownItems(const QString& name) {
         QList<QQuickItem*> found;
@@ -77,13 +70,6 @@ private:
         QTest::mouseClick(window_, Qt::LeftButton, {}, centre);
     }
 
-    // Types plain ASCII text, one key press per character.
-    void type(const QString& text) {
-        for (const QChar c : text) {
-            QTest::keyClick(window_, c.toLatin1());
-        }
-    }
-
     QString fieldText() { return item(u"intentFieldInput"_s)->property("text").toString(); }
 
     // Opens the Know tab and answers its fetch with `payload`.
@@ -99,25 +85,11 @@ private slots:
     void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
 
     void init() {
-        home_.emplace();
         client_ = std::make_shared<ScriptedKnowClient>();
-        OrluneScreens::setClock(&clock_);
-        for (const OrluneTab tab : OrluneTabs::allCases()) {
-            OrluneScreens::registerScreen(tab, OrluneScreens::emptyScreen());
-        }
-        OrluneScreens::registerScreen(OrluneTab::know,
-                                      KnowScreen::screen([this] { return client_; }));
-        controller_ = std::make_unique<ThreadWindowController>([] {});
-        controller_->presentThread();
-        window_ = controller_->window();
-        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        openWindow(OrluneTab::know, KnowScreen::screen([this] { return client_; }));
     }
 
-    void cleanup() {
-        controller_.reset();
-        OrluneScreens::setClock(nullptr);
-        home_.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void correctsEverySectionByMouseAndKeyboard() {
         openWith(knows({u"crypto price alerts"_s},

@@ -1,11 +1,7 @@
-#include "DevService.h"
 #include "KnowClient.h"
 #include "ManualScreenClock.h"
-#include "MemorySecretStore.h"
 #include "NativeKnowView.h"
-#include "OrluneAuthStore.h"
-#include "ServiceOrigin.h"
-#include "TestHome.h"
+#include "SignedInService.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -30,16 +26,14 @@ class KnowServiceTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DevService> service_;
-    std::optional<TestHome> home_;
-    std::optional<MemorySecretStore> store_;
+    std::optional<SignedInService> signedIn_;
     ManualScreenClock clock_;
     std::unique_ptr<NativeKnowView> view_;
 
     // The raw bodies the service received on POST /api/me/knows.
     QStringList correctionsSent() {
         QStringList bodies;
-        for (const QJsonValue& request : service_->requests()) {
+        for (const QJsonValue& request : signedIn_->service().requests()) {
             if (request[u"method"_s] == u"POST"_s && request[u"path"_s] == u"/api/me/knows"_s) {
                 bodies << request[u"body"_s].toString();
             }
@@ -49,26 +43,15 @@ private:
 
 private slots:
     void init() {
-        service_ = std::make_unique<DevService>();
-        QVERIFY(service_->isRunning());
-        home_.emplace();
-        store_.emplace();
-        OrluneAuthStore::setBackend(&*store_);
-        ServiceOrigin::set(service_->origin());
-        OrluneAuthStore::save({.token = service_->token(),
-                               .email = u"juno.whitlock@example.net"_s,
-                               .username = u"juno"_s,
-                               .hasAppAccess = true});
+        signedIn_.emplace();
+        QVERIFY(signedIn_->service().isRunning());
         clock_ = ManualScreenClock();
         view_ = std::make_unique<NativeKnowView>(std::make_shared<ServiceKnowClient>(), clock_);
     }
 
     void cleanup() {
         view_.reset();
-        OrluneAuthStore::setBackend(nullptr);
-        store_.reset();
-        home_.reset();
-        service_.reset();
+        signedIn_.reset();
     }
 
     void showsTheSampleAndSendsEveryCorrection() {

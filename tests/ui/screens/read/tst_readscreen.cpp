@@ -1,12 +1,9 @@
-#include "ManualScreenClock.h"
+#include "MainWindowTest.h"
 #include "NativeThreadView.h"
-#include "OrluneScreens.h"
 #include "QuickItems.h"
 #include "ReadFixtures.h"
 #include "ReadScreen.h"
 #include "ScriptedReadClient.h"
-#include "TestHome.h"
-#include "ThreadWindowController.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -22,15 +19,11 @@ using Deck = ReadClient::Deck;
 
 // The Read tab in the real main window, driven as a user drives it: clicks at items' centres and
 // key presses, against a scripted service.
-class ReadScreenTest : public QObject {
+class ReadScreenTest : public MainWindowTest {
     Q_OBJECT
 
 private:
-    std::optional<TestHome> home_;
-    ManualScreenClock clock_;
     std::shared_ptr<ScriptedReadClient> client_;
-    std::unique_ptr<ThreadWindowController> controller_;
-    QQuickWindow* window_ = nullptr;
 
     QQuickItem* item(const QString& name) {
         QQuickItem* shownItem = findItem(window_->contentItem(), name, true);
@@ -48,13 +41,6 @@ private:
         QVERIFY2(target && target->isVisible(), qPrintable(u"not shown: "_s + name));
         const QPointF centre = target->mapToScene(QPointF(target->width(), target->height()) / 2);
         QTest::mouseClick(window_, Qt::LeftButton, {}, centre.toPoint());
-    }
-
-    // Types plain ASCII text, one key press per character.
-    void type(const QString& text) {
-        for (const QChar c : text) {
-            QTest::keyClick(window_, c.toLatin1());
-        }
     }
 
     // True when a visible text item at or below `root` reads `text`.
@@ -97,25 +83,11 @@ private slots:
     void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
 
     void init() {
-        home_.emplace();
         client_ = std::make_shared<ScriptedReadClient>();
-        OrluneScreens::setClock(&clock_);
-        for (const OrluneTab tab : OrluneTabs::allCases()) {
-            OrluneScreens::registerScreen(tab, OrluneScreens::emptyScreen());
-        }
-        OrluneScreens::registerScreen(OrluneTab::read,
-                                      ReadScreen::screen([this] { return client_; }));
-        controller_ = std::make_unique<ThreadWindowController>([] {});
-        controller_->presentThread();
-        window_ = controller_->window();
-        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        openWindow(OrluneTab::read, ReadScreen::screen([this] { return client_; }));
     }
 
-    void cleanup() {
-        controller_.reset();
-        OrluneScreens::setClock(nullptr);
-        home_.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void answersEveryCardByMouseAndKeyboard() {
         click(u"tabRead"_s);

@@ -1,10 +1,6 @@
-#include "DevService.h"
 #include "ManualScreenClock.h"
-#include "MemorySecretStore.h"
 #include "NativeThreadView.h"
-#include "OrluneAuthStore.h"
-#include "ServiceOrigin.h"
-#include "TestHome.h"
+#include "SignedInService.h"
 
 #include <QJsonArray>
 #include <QTextBoundaryFinder>
@@ -31,9 +27,7 @@ class ReadServiceTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<DevService> service_;
-    std::optional<TestHome> home_;
-    std::optional<MemorySecretStore> store_;
+    std::optional<SignedInService> signedIn_;
     ManualScreenClock clock_;
     std::unique_ptr<NativeThreadView> view_;
 
@@ -42,7 +36,7 @@ private:
     // Requests of one method and path prefix, as the service saw them.
     QJsonArray requestsTo(const QString& method, const QString& path) {
         QJsonArray matching;
-        for (const QJsonValue& request : service_->requests()) {
+        for (const QJsonValue& request : signedIn_->service().requests()) {
             if (request[u"method"_s] == method && request[u"path"_s].toString().startsWith(path)) {
                 matching << request;
             }
@@ -57,16 +51,8 @@ private:
 
 private slots:
     void init() {
-        service_ = std::make_unique<DevService>();
-        QVERIFY(service_->isRunning());
-        home_.emplace();
-        store_.emplace();
-        OrluneAuthStore::setBackend(&*store_);
-        ServiceOrigin::set(service_->origin());
-        OrluneAuthStore::save({.token = service_->token(),
-                               .email = u"juno.whitlock@example.net"_s,
-                               .username = u"juno"_s,
-                               .hasAppAccess = true});
+        signedIn_.emplace();
+        QVERIFY(signedIn_->service().isRunning());
         clock_ = ManualScreenClock();
         view_ = std::make_unique<NativeThreadView>(std::make_shared<ServiceReadClient>(), clock_,
                                                    [] { return FdaStatus::granted; });
@@ -74,14 +60,11 @@ private slots:
 
     void cleanup() {
         view_.reset();
-        OrluneAuthStore::setBackend(nullptr);
-        store_.reset();
-        home_.reset();
-        service_.reset();
+        signedIn_.reset();
     }
 
     void compilesThenAnswersEveryCard() {
-        service_->setSwitches({{u"first_compile"_s, 2}, {u"compile_polls"_s, 0}});
+        signedIn_->service().setSwitches({{u"first_compile"_s, 2}, {u"compile_polls"_s, 0}});
         view_->start();
         QTRY_COMPARE(view_->threadStatus(), u"compiling… (1/12)"_s);
         QCOMPARE(view_->content(), NativeThreadView::Content::Empty);
@@ -149,7 +132,7 @@ private slots:
         view_->next();
         view_->next();
         const QString third = activeId();
-        service_->setSwitches({{u"compile_polls"_s, 1}});
+        signedIn_->service().setSwitches({{u"compile_polls"_s, 1}});
         view_->refresh();
         QTRY_COMPARE(view_->threadStatus(), u"recompiling… (1/12)"_s);
         view_->previous();
@@ -162,7 +145,7 @@ private slots:
     }
 
     void compassWithoutSignal() {
-        service_->setSwitches({{u"compass_proposal"_s, false}});
+        signedIn_->service().setSwitches({{u"compass_proposal"_s, false}});
         view_->start();
         QTRY_COMPARE(view_->count(), 5);
         view_->draftCompass();

@@ -1,10 +1,7 @@
-#include "ManualScreenClock.h"
+#include "MainWindowTest.h"
 #include "NativeTodayView.h"
-#include "OrluneScreens.h"
 #include "QuickItems.h"
 #include "ScriptedTodayClient.h"
-#include "TestHome.h"
-#include "ThreadWindowController.h"
 #include "TodayFixtures.h"
 #include "TodayScreen.h"
 
@@ -20,15 +17,11 @@ using TodayFixtures::question;
 
 // The Today tab in the real main window, driven as a user drives it: clicks at items' centres and
 // key presses, against a scripted service. The window opens on Today.
-class TodayScreenTest : public QObject {
+class TodayScreenTest : public MainWindowTest {
     Q_OBJECT
 
 private:
-    std::optional<TestHome> home_;
-    ManualScreenClock clock_;
     std::shared_ptr<ScriptedTodayClient> client_;
-    std::unique_ptr<ThreadWindowController> controller_;
-    QQuickWindow* window_ = nullptr;
 
     QQuickItem* item(const QString& name) {
         QQuickItem* shownItem = findItem(window_->contentItem(), name, true);
@@ -62,13 +55,6 @@ private:
         clickAt(target, QPointF(target->width(), target->height()) / 2);
     }
 
-    // Types plain ASCII text, one key press per character.
-    void type(const QString& text) {
-        for (const QChar c : text) {
-            QTest::keyClick(window_, c.toLatin1());
-        }
-    }
-
     NativeTodayView* view() {
         return qobject_cast<NativeTodayView*>(controller_->model()->screenModel());
     }
@@ -77,27 +63,16 @@ private slots:
     void initTestCase() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
 
     void init() {
-        home_.emplace();
         client_ = std::make_shared<ScriptedTodayClient>();
-        OrluneScreens::setClock(&clock_);
-        for (const OrluneTab tab : OrluneTabs::allCases()) {
-            OrluneScreens::registerScreen(tab, OrluneScreens::emptyScreen());
+        openWindow(OrluneTab::today, TodayScreen::screen([this] { return client_; }));
+        if (QTest::currentTestFailed()) {
+            return;
         }
-        OrluneScreens::registerScreen(OrluneTab::today,
-                                      TodayScreen::screen([this] { return client_; }));
-        controller_ = std::make_unique<ThreadWindowController>([] {});
-        controller_->presentThread();
-        window_ = controller_->window();
-        QVERIFY(QTest::qWaitForWindowExposed(window_));
         QTRY_VERIFY(shown(u"spinner"_s));
         QCOMPARE(client_->calls, (QStringList{u"onboarding"_s, u"today"_s}));
     }
 
-    void cleanup() {
-        controller_.reset();
-        OrluneScreens::setClock(nullptr);
-        home_.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void quickSetupTakesTypedAnswersOneQuestionAtATime() {
         ScriptedTodayClient::succeed(client_->onboardings, question(u"what takes your time?"_s));
