@@ -1,6 +1,7 @@
 // The tray shell driven through its menu actions, with the stand-in companion doing the work and
 // recording fakes in place of the desktop.
 #include "Alerts.h"
+#include "BackgroundJobs.h"
 #include "Notifier.h"
 #include "OrluneMenuApp.h"
 #include "StandInCompanion.h"
@@ -493,7 +494,9 @@ private slots:
         app->setCandidates(StandInCompanion::candidates());
         app->kickDaemon();
         app.reset();
-        QTest::qWait(1500);
+        // The command has ended and its result has been handed back to the main thread.
+        QVERIFY(BackgroundJobs::pool().waitForDone(30000));
+        QCoreApplication::sendPostedEvents();
         QCOMPARE(desktop.events, QStringList());
     }
 };

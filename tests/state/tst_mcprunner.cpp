@@ -4,7 +4,7 @@
 #include "TestHome.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -330,30 +330,32 @@ private slots:
         QCOMPARE(result.stdoutText.count(u'o'), 12000000);
     }
 
-    // More commands than cores, started at once, all run together: the last one does not wait
-    // for the others, so the whole batch takes about as long as one command.
+    // More commands than cores, started at once, all run together: each command waits until
+    // every other one has started, which jobs queued in rounds of one per core never see.
     void runsOverlapOnPoolThreads() {
         QThreadPool& pool = BackgroundJobs::pool();
         QVERIFY(&pool != QThreadPool::globalInstance());
         const int jobs = 3 * QThread::idealThreadCount() + 1;
-        constexpr int jobMs = 600;
+        QTemporaryDir started;
+        QVERIFY(started.isValid());
         QList<RunResult> results(jobs);
-        QElapsedTimer wall;
-        wall.start();
         for (int i = 0; i < jobs; ++i) {
-            pool.start([&results, i] {
-                results[i] = McpRunner::runProgram(
-                    shell(u"sleep %1; echo job %2"_s.arg(jobMs / 1000.0).arg(i)), {});
+            pool.start([&results, &started, jobs, i] {
+                // Gives up after about 20 s, so a queued batch fails rather than hangs.
+                const QString script = u"cd '%1' && touch %2 && n=0; "
+                                       u"while [ \"$(ls | wc -l)\" -lt %3 ] && [ $n -lt 400 ]; do "
+                                       u"sleep 0.05; n=$((n+1)); done; "
+                                       u"echo job %2 saw $(ls | wc -l)"_s.arg(started.path())
+                                           .arg(i)
+                                           .arg(jobs);
+                results[i] = McpRunner::runProgram(shell(script), {});
             });
         }
-        QVERIFY(pool.waitForDone(30000));
-        const qint64 elapsed = wall.elapsed();
+        QVERIFY(pool.waitForDone(60000));
         for (int i = 0; i < jobs; ++i) {
             QVERIFY(results[i].ok);
-            QCOMPARE(results[i].stdoutText, u"job %1\n"_s.arg(i));
+            QCOMPARE(results[i].stdoutText, u"job %1 saw %2\n"_s.arg(i).arg(jobs));
         }
-        // Queued in rounds of one per core, the batch would take at least four commands' time.
-        QVERIFY2(elapsed < 2 * jobMs, qPrintable(u"%1 ms for %2 jobs"_s.arg(elapsed).arg(jobs)));
     }
 
     void whichLooksAlongThePath() {

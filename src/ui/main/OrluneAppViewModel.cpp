@@ -4,10 +4,10 @@
 #include "OrluneNotifications.h"
 #include "OrluneScreens.h"
 #include "OrluneTheme.h"
+#include "ScreenClock.h"
 
 #include <QPointer>
 #include <QQmlEngine>
-#include <QTimer>
 #include <QVariantMap>
 
 OrluneAppViewModel::OrluneAppViewModel(std::function<void()> onOpenSettings,
@@ -150,7 +150,7 @@ void OrluneAppViewModel::captureFinished(const CaptureResult& result) {
     setCaptureStatus(result.value().isEmpty() ? QStringLiteral("captured") : result.value());
     OrluneNotifications::postRefreshThread();
     // The card closes even if it was closed and opened again meanwhile.
-    QTimer::singleShot(captureCloseDelay, Qt::PreciseTimer, this, [this] {
+    OrluneScreens::clock().after(captureCloseDelay, this, [this] {
         if (!captureStatus_.isEmpty()) {
             setCaptureStatus({});
         }

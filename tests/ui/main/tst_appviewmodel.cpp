@@ -1,12 +1,13 @@
+#include "ManualScreenClock.h"
 #include "OrluneAppViewModel.h"
 #include "OrluneIcons.h"
 #include "OrluneNotifications.h"
+#include "OrluneScreens.h"
 #include "OrluneTab.h"
 #include "OrluneTheme.h"
 #include "ScriptedCapture.h"
 #include "TestHome.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QtTest>
@@ -16,17 +17,14 @@ using namespace Qt::StringLiterals;
 using CaptureResult = OrluneAppViewModel::CaptureResult;
 using CaptureCompletion = OrluneAppViewModel::CaptureCompletion;
 
-namespace {
-
-constexpr int closeMs = static_cast<int>(OrluneAppViewModel::captureCloseDelay.count());
-
-} // namespace
+using namespace std::chrono_literals;
 
 class AppViewModelTest : public QObject {
     Q_OBJECT
 
 private:
     std::optional<TestHome> home_;
+    ManualScreenClock clock_;
     ScriptedCapture capture_;
     int settingsOpened_ = 0;
     std::unique_ptr<OrluneAppViewModel> model_;
@@ -40,6 +38,7 @@ private:
 private slots:
     void init() {
         home_.emplace();
+        OrluneScreens::setClock(&clock_);
         capture_ = {};
         settingsOpened_ = 0;
         model_ = std::make_unique<OrluneAppViewModel>([this] { ++settingsOpened_; },
@@ -48,6 +47,7 @@ private slots:
 
     void cleanup() {
         model_.reset();
+        OrluneScreens::setClock(nullptr);
         home_.reset();
     }
 
@@ -204,8 +204,6 @@ private slots:
         QSignalSpy refresh(OrluneNotifications::instance(),
                            &OrluneNotifications::orluneRefreshThread);
         typeAndSend(u"a note"_s);
-        QElapsedTimer elapsed;
-        elapsed.start();
         capture_.answer(CaptureResult::success(reply));
 
         QVERIFY(!model_->captureSending());
@@ -215,8 +213,10 @@ private slots:
         QCOMPARE(refresh.count(), 1);
         QVERIFY(model_->showCapture());
 
-        QTRY_VERIFY_WITH_TIMEOUT(!model_->showCapture(), closeMs + 3000);
-        QVERIFY(elapsed.elapsed() >= closeMs - 10);
+        clock_.advance(OrluneAppViewModel::captureCloseDelay - 1ms);
+        QVERIFY(model_->showCapture());
+        clock_.advance(1ms);
+        QVERIFY(!model_->showCapture());
         QVERIFY(model_->captureStatus().isEmpty());
         model_->toggleCapture();
         QVERIFY(model_->captureStatus().isEmpty());
@@ -228,7 +228,8 @@ private slots:
         model_->toggleCapture();
         model_->toggleCapture();
         QVERIFY(model_->showCapture());
-        QTRY_VERIFY_WITH_TIMEOUT(!model_->showCapture(), closeMs + 3000);
+        clock_.advance(OrluneAppViewModel::captureCloseDelay);
+        QVERIFY(!model_->showCapture());
     }
 
     // The error stays in the status line with the text, ready for another try.
@@ -244,7 +245,8 @@ private slots:
         QCOMPARE(model_->captureText(), u"  a note  "_s);
         QVERIFY(model_->canSend());
         QCOMPARE(refresh.count(), 0);
-        QTest::qWait(closeMs + 300);
+        QCOMPARE(clock_.pending(), 0);
+        clock_.advance(OrluneAppViewModel::captureCloseDelay + 300ms);
         QVERIFY(model_->showCapture());
         QCOMPARE(model_->captureStatus(), u"request failed (503)"_s);
 
@@ -266,11 +268,16 @@ private slots:
         QCOMPARE(model_->captureText(), u"a note"_s);
     }
 
+    // A capture that succeeds after its window went neither touches the model nor tells the
+    // screens to reload on its behalf.
     void answerAfterTheModelIsGoneIsIgnored() {
+        QSignalSpy refresh(OrluneNotifications::instance(),
+                           &OrluneNotifications::orluneRefreshThread);
         typeAndSend(u"a note"_s);
         model_.reset();
         capture_.answer(CaptureResult::success(u"late"_s));
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(refresh.count(), 0);
     }
 
     void showConnectNotificationOpensTheSheetOverAnyTab() {

@@ -1,4 +1,5 @@
 #include "DevService.h"
+#include "ManualScreenClock.h"
 #include "MemorySecretStore.h"
 #include "OrluneAuthStore.h"
 #include "OrluneNotifications.h"
@@ -26,8 +27,6 @@ using CaptureResult = OrluneAppViewModel::CaptureResult;
 
 namespace {
 
-constexpr int closeMs = static_cast<int>(OrluneAppViewModel::captureCloseDelay.count());
-
 // QML keeps colours at 8 bits per channel.
 QRgb colour(QQuickItem* item, const char* property = "color") {
     return item ? item->property(property).value<QColor>().rgba() : 0;
@@ -44,6 +43,7 @@ class ThreadWindowTest : public QObject {
 
 private:
     std::optional<TestHome> home_;
+    ManualScreenClock clock_;
     ScriptedCapture capture_;
     int settingsOpened_ = 0;
     std::unique_ptr<ThreadWindowController> controller_;
@@ -90,6 +90,7 @@ private slots:
 
     void init() {
         home_.emplace();
+        OrluneScreens::setClock(&clock_);
         for (const OrluneTab tab : OrluneTabs::allCases()) {
             OrluneScreens::registerScreen(tab, OrluneScreens::emptyScreen());
         }
@@ -101,6 +102,7 @@ private slots:
 
     void cleanup() {
         controller_.reset();
+        OrluneScreens::setClock(nullptr);
         home_.reset();
     }
 
@@ -297,7 +299,9 @@ private slots:
         capture_.answer(CaptureResult::success({}));
         QCOMPARE(text(status), u"captured"_s);
         QVERIFY(text(item(u"captureEditor"_s)).isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!item(u"captureCard"_s), closeMs + 3000);
+        QVERIFY(item(u"captureCard"_s));
+        clock_.advance(OrluneAppViewModel::captureCloseDelay);
+        QTRY_VERIFY(!item(u"captureCard"_s));
         QCOMPARE(text(item(u"captureButtonLabel"_s)), u"Capture"_s);
     }
 
@@ -571,7 +575,9 @@ private slots:
         static const QRegularExpression utcWithMs(
             u"^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z$"_s);
         QVERIFY(utcWithMs.match(body.value("local_time"_L1).toString()).hasMatch());
-        QTRY_VERIFY_WITH_TIMEOUT(!item(u"captureCard"_s), closeMs + 3000);
+        QVERIFY(item(u"captureCard"_s));
+        clock_.advance(OrluneAppViewModel::captureCloseDelay);
+        QTRY_VERIFY(!item(u"captureCard"_s));
 
         controller_.reset();
         OrluneAuthStore::setBackend(nullptr);

@@ -1,6 +1,7 @@
 // The sheet's background-sync install through the real probe: the stand-in companion runs on the
 // job pool and writes (or does not write) the agent in a temporary home.
 #include "AppState.h"
+#include "BackgroundJobs.h"
 #include "ConnectSheetView.h"
 #include "LocalConnectProbe.h"
 #include "ScriptedConnect.h"
@@ -57,6 +58,32 @@ private slots:
         QTEST(view.backgroundSyncMessage(), "message");
         QCOMPARE(view.backgroundSyncInstalled(), installed);
         QCOMPARE(AppState::backgroundSyncInstalled(), installed);
+    }
+
+    // An install that ends after its sheet has gone still installs, but its outcome reaches
+    // nobody: the probe drops it rather than call into the sheet that asked.
+    void outcomeAfterTheSheetWentIsDropped_data() {
+        QTest::addColumn<bool>("handler");
+        QTest::newRow("background sync") << false;
+        QTest::newRow("link handler") << true;
+    }
+
+    void outcomeAfterTheSheetWentIsDropped() {
+        QFETCH(bool, handler);
+        const ConnectInstall what =
+            handler ? ConnectInstall::handler : ConnectInstall::backgroundSync;
+        TestHome home;
+        const StandInCompanion::AgentPrograms programs(home);
+        const Switch slow("ORLUNE_COMPANION_DELAY_MS", "300");
+        LocalConnectProbe probe(StandInCompanion::candidates());
+        int outcomes = 0;
+        auto owner = std::make_unique<QObject>();
+        probe.install(owner.get(), what, [&outcomes](const InstallOutcome&) { ++outcomes; });
+        owner.reset();
+        QVERIFY(BackgroundJobs::pool().waitForDone(30000));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(outcomes, 0);
+        QCOMPARE(AppState::backgroundSyncInstalled(), !handler);
     }
 };
 

@@ -381,15 +381,6 @@ private slots:
         QTEST(actionsOf(*view).contains(u"installHandler"_s), "buttonStays");
     }
 
-    // An install that ends after its sheet has gone changes nothing.
-    void installOutcomeAfterTheSheetWent() {
-        auto view = appear(true);
-        view->activate(u"installHandler"_s);
-        view.reset();
-        probe_->finishInstall(true, true);
-        QVERIFY(probe_->installs.isEmpty());
-    }
-
     void actionsReachTheHost_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QStringList>("requests");
