@@ -173,19 +173,9 @@ void OrluneMenuApp::openPreferences() {
 }
 
 void OrluneMenuApp::openFullDiskAccessSettings() {
-    Workspace* workspace = platform_.workspace;
-    if (!workspace) {
-        return;
+    if (platform_.workspace) {
+        SystemSettings::openDiskAccess(*platform_.workspace);
     }
-    if (workspace->openUrl(QUrl(QStringLiteral("x-apple.systempreferences:com.apple.settings."
-                                               "PrivacySecurity.extension?Privacy_AllFiles")))) {
-        return;
-    }
-    if (workspace->openUrl(QUrl(QStringLiteral(
-            "x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles")))) {
-        return;
-    }
-    workspace->openApplication(QStringLiteral("/System/Applications/System Settings.app"));
 }
 
 void OrluneMenuApp::notify(const QString& title, const QString& body) {

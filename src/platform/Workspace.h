@@ -17,3 +17,13 @@ public:
     bool openUrl(const QUrl& url) override;
     bool openApplication(const QString& path) override;
 };
+
+// The desktop's own settings pages, which differ by platform.
+namespace SystemSettings {
+
+// Opens the page where the user lets apps read protected files (Full Disk Access on macOS).
+// False when this platform has no such page: nothing was opened, and file permissions are the
+// user's only way to grant access.
+bool openDiskAccess(Workspace& workspace);
+
+} // namespace SystemSettings

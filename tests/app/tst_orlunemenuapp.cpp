@@ -2,6 +2,7 @@
 // recording fakes in place of the desktop.
 #include "Alerts.h"
 #include "BackgroundJobs.h"
+#include "DiskAccessWording.h"
 #include "Notifier.h"
 #include "OrluneMenuApp.h"
 #include "StandInCompanion.h"
@@ -469,19 +470,22 @@ private slots:
         QCOMPARE(shell.desktop.events, atOnce + later);
     }
 
+    // The fix item opens the platform's access page where there is one, and always says what
+    // to do. A Linux desktop has no such page, so there nothing is opened, only said.
     void grantFromTheMenu() {
         TestHome home;
         Shell shell;
         shell.app.perform(MenuAction::openFdaFromMenu);
-        QCOMPARE(
-            shell.desktop.events,
-            (QStringList{
-                u"open: x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension?Privacy_AllFiles"_s,
-                u"open: x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"_s,
-                u"open app: /System/Applications/System Settings.app"_s,
-                u"notify: Messages database unreadable | Orlune cannot open "
-                u"~/Library/Messages/chat.db. Make it readable by your user, then Recheck in "
-                u"Settings."_s}));
+        QStringList expected;
+#ifdef Q_OS_MACOS
+        expected
+            << u"open: x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension?Privacy_AllFiles"_s
+            << u"open: x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"_s
+            << u"open app: /System/Applications/System Settings.app"_s;
+#endif
+        expected << u"notify: "_s + DiskAccessWording::fixNotificationTitle() + u" | "_s +
+                        DiskAccessWording::fixNotificationBody();
+        QCOMPARE(shell.desktop.events, expected);
     }
 
     // A job whose shell is gone by the time the command ends drops its result.
