@@ -95,6 +95,7 @@ OverlayLayer {
                     selectedTextColor: OrluneTheme.text
                     font.pixelSize: OrluneTokens.typeBody
                     wrapMode: TextEdit.Wrap
+                    readOnly: root.onboarding.submitting
                     text: root.onboarding.answer
                     onTextChanged: {
                         if (editor.text !== root.onboarding.answer)

@@ -51,6 +51,11 @@ void ReadOnboarding::submit(bool skip) {
 }
 
 void ReadOnboarding::setAnswer(const QString& answer) {
+    // The answer on its way is the one the service gets; its success clears the editor, which
+    // would drop anything typed meanwhile.
+    if (submitting_) {
+        return;
+    }
     if (answer != answer_) {
         answer_ = answer;
         emit changed();

@@ -41,6 +41,7 @@ public:
     QString counter() const;
     double filled() const;
     QString answer() const { return answer_; }
+    // Ignored while an answer is on its way.
     void setAnswer(const QString& answer);
     bool submitting() const { return submitting_; }
 

@@ -155,6 +155,20 @@ private slots:
         QCOMPARE(client_->calls, (QStringList{u"onboarding"_s, u"answer once"_s, u"skip "_s}));
     }
 
+    // What the service gets is what was sent: the answer cannot change on its way, so its
+    // success clears nothing typed meanwhile.
+    void answerIsHeldWhileSending() {
+        showQuestion();
+        onboarding_->setAnswer(u"sent"_s);
+        onboarding_->submit(false);
+        onboarding_->setAnswer(u"sent, and more"_s);
+        QCOMPARE(onboarding_->answer(), u"sent"_s);
+        ScriptedReadClient::succeed(client_->answers, status(false, u"next"_s, 1, 3));
+        QCOMPARE(onboarding_->answer(), QString());
+        onboarding_->setAnswer(u"typed after"_s);
+        QCOMPARE(onboarding_->answer(), u"typed after"_s);
+    }
+
     // A failure found before anything is sent still frees the buttons and closes the card.
     void failureBeforeSending() {
         showQuestion();

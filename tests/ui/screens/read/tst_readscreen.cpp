@@ -251,6 +251,13 @@ private slots:
         QTest::mouseDClick(window_, Qt::LeftButton, {},
                            item(u"onboardingContinue"_s)->mapToScene(QPointF(10, 10)).toPoint());
         QCOMPARE(client_->answers.size(), 1);
+        // The editor takes no typing while the answer is on its way.
+        QQuickItem* answer = item(u"onboardingAnswer"_s);
+        QTest::mouseClick(window_, Qt::LeftButton, {},
+                          answer->mapToScene(QPointF(answer->width() - 4, 4)).toPoint());
+        QCOMPARE(window_->activeFocusItem(), answer);
+        type(u" meanwhile"_s);
+        QCOMPARE(answer->property("text").toString(), u"my kids and work"_s);
         ScriptedReadClient::succeed(
             client_->answers, ThreadOnboardingStatus::parse({{u"complete"_s, false},
                                                              {u"question"_s, u"and this week?"_s},
