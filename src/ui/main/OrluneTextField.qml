@@ -37,9 +37,12 @@ Item {
         clipContent: false
     }
 
-    // The padding takes clicks too.
-    TapHandler {
-        onTapped: input.forceActiveFocus()
+    // The padding takes clicks too, and keeps them: a handler of the screen beneath would
+    // otherwise see the same click and take the keyboard back.
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.IBeamCursor
+        onPressed: input.forceActiveFocus(Qt.MouseFocusReason)
     }
 
     TextInput {

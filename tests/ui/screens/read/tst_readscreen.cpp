@@ -119,7 +119,10 @@ private slots:
         QCOMPARE(client_->calls.last(), u"propose"_s);
         ScriptedReadClient::succeed(client_->proposals, u"be there"_s);
         QTRY_COMPARE(item(u"replyFieldInput"_s)->property("text").toString(), u"be there"_s);
-        click(u"replyField"_s);
+        // A click in the field's side padding, not on its text, still gives it the keyboard.
+        QQuickItem* reply = item(u"replyField"_s);
+        QTest::mouseClick(window_, Qt::LeftButton, {},
+                          reply->mapToScene(QPointF(2, reply->height() / 2)).toPoint());
         QTest::keyClick(window_, Qt::Key_End);
         type(u" for Teo"_s);
         // While the field has the keyboard the arrows stay in it.
