@@ -42,11 +42,13 @@ FocusScope {
     }
 
     // Not when the click opened a layer, which has taken the keyboard by then.
+    function takeKeyboardBack() {
+        if (!sheet.visible && !onboarding.visible && !shareMenu.visible)
+            keyTarget.forceActiveFocus();
+    }
+
     TapHandler {
-        onTapped: {
-            if (!sheet.visible && !onboarding.visible && !shareMenu.visible)
-                keyTarget.forceActiveFocus();
-        }
+        onTapped: root.takeKeyboardBack()
     }
 
     ReadTopBar {
@@ -69,6 +71,12 @@ FocusScope {
         contentWidth: width
         contentHeight: Math.max(height, shown.height + 2 * OrluneTokens.spaceL)
         boundsBehavior: Flickable.StopAtBounds
+
+        // The area keeps the clicks on a card to itself, so the background above never sees
+        // them: a click on the card takes the keyboard back here.
+        TapHandler {
+            onTapped: root.takeKeyboardBack()
+        }
 
         // The card, the empty state or the spinner: centred, or from the top when taller.
         readonly property Item shown: root.model.content === NativeThreadView.Card ? cardSlot

@@ -133,10 +133,17 @@ private slots:
         ScriptedReadClient::succeed(client_->replies, std::monostate());
         QTRY_VERIFY(shown(u"replyStatus"_s));
 
-        // Out of the field, the arrows move through the deck.
+        // Out of the field, the arrows move through the deck: a click on the card's body takes
+        // the keyboard back from the field.
         QVERIFY(!client_->fetches.isEmpty());
         ScriptedReadClient::succeed(client_->fetches, Deck{view()->moments(), false, false});
-        click(u"cardLabel"_s);
+        QTRY_VERIFY(shown(u"replyField"_s));
+        click(u"replyField"_s);
+        QCOMPARE(window_->activeFocusItem(), item(u"replyFieldInput"_s));
+        QQuickItem* anchor = item(u"anchorCard"_s);
+        QTest::mouseClick(window_, Qt::LeftButton, {},
+                          anchor->mapToScene(QPointF(anchor->width() / 2, 6)).toPoint());
+        QVERIFY(window_->activeFocusItem() != item(u"replyFieldInput"_s));
         QTest::keyClick(window_, Qt::Key_Right);
         QTRY_VERIFY(shown(u"readCheckDock"_s));
         QCOMPARE(item(u"readCheckHeader"_s)->property("text").toString(),
