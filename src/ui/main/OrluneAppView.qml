@@ -149,10 +149,12 @@ Rectangle {
             }
 
             // The screen of the selected tab, created afresh with a new view-model on every
-            // selection.
+            // selection. It holds the keyboard unless a control outside it took it, so a new
+            // screen answers keys at once.
             Loader {
                 id: screen
                 objectName: "screen"
+                focus: true
                 y: topBar.height
                 width: parent.width
                 height: parent.height - topBar.height
@@ -165,6 +167,7 @@ Rectangle {
                 }
 
                 Component.onCompleted: reload()
+                onLoaded: screen.item.focus = true
 
                 Connections {
                     target: root.app

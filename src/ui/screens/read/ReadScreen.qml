@@ -16,6 +16,11 @@ FocusScope {
     property Item proofButton
     property Item shareButton
 
+    // The layers' visibility settles while the screen is built; only a layer that closes later
+    // hands the keyboard on.
+    property bool built: false
+    Component.onCompleted: root.built = true
+
     function giveBackFocus(button) {
         if (button && button.visible)
             button.forceActiveFocus(Qt.OtherFocusReason);
@@ -246,7 +251,7 @@ FocusScope {
         z: 1
         menu: root.model.share
         onVisibleChanged: {
-            if (!shareMenu.visible)
+            if (root.built && !shareMenu.visible)
                 root.giveBackFocus(root.shareButton);
         }
     }
@@ -257,7 +262,7 @@ FocusScope {
         z: 2
         onboarding: root.model.onboarding
         onVisibleChanged: {
-            if (sheet.visible)
+            if (!root.built || sheet.visible)
                 return;
             if (onboarding.visible)
                 onboarding.focusFirst();
@@ -272,7 +277,7 @@ FocusScope {
         z: 3
         sheet: root.model.sheet
         onVisibleChanged: {
-            if (sheet.visible)
+            if (!root.built || sheet.visible)
                 return;
             if (onboarding.visible)
                 onboarding.focusFirst();

@@ -288,6 +288,18 @@ private slots:
         QCOMPARE(view()->index(), 1);
     }
 
+    // Opened by its shortcut, the screen answers the arrows at once: the keyboard is handed to
+    // it, not left to whichever layer happened to settle last while it was built.
+    void arrowsMoveTheDeckOnceOpenedByShortcut() {
+        QTest::keyClick(window_, Qt::Key_2, Qt::ControlModifier);
+        QTRY_COMPARE(client_->fetches.size(), 1);
+        ScriptedReadClient::succeed(client_->fetches,
+                                    Deck{{card(u"w1"_s), card(u"w2"_s)}, false, false});
+        QTRY_VERIFY(shown(u"weaveCard"_s));
+        QTest::keyClick(window_, Qt::Key_Right);
+        QCOMPARE(view()->index(), 1);
+    }
+
     void emptyStateLoadsOnClick() {
         click(u"tabRead"_s);
         QTRY_COMPARE(client_->fetches.size(), 1);
