@@ -77,6 +77,31 @@ FocusScope {
         contentHeight: Math.max(height, shown.height + 2 * OrluneTokens.spaceL)
         boundsBehavior: Flickable.StopAtBounds
 
+        // A control in the card that takes the keyboard (Tab onto "See proof" on a card taller
+        // than the area) is scrolled into view.
+        function reveal(target) {
+            let inside = target;
+            while (inside && inside !== content.contentItem)
+                inside = inside.parent;
+            if (!inside)
+                return;
+            const r = target.mapToItem(content.contentItem, 0, 0, target.width, target.height);
+            const margin = OrluneTokens.spaceL;
+            let y = content.contentY;
+            if (r.y < y)
+                y = r.y - margin;
+            else if (r.y + r.height > y + content.height)
+                y = r.y + r.height + margin - content.height;
+            content.contentY = Math.max(0, Math.min(y, content.contentHeight - content.height));
+        }
+
+        Connections {
+            target: root.Window.window
+            function onActiveFocusItemChanged() {
+                content.reveal(root.Window.activeFocusItem);
+            }
+        }
+
         // The area keeps the clicks on a card to itself, so the background above never sees
         // them: a click on the card takes the keyboard back here.
         TapHandler {

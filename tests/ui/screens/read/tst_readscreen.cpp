@@ -300,6 +300,29 @@ private slots:
         QCOMPARE(view()->index(), 1);
     }
 
+    // Tab onto a control of a card taller than the area scrolls the control into view.
+    void tabScrollsATallCardToItsControls() {
+        click(u"tabRead"_s);
+        QTRY_COMPARE(client_->fetches.size(), 1);
+        const QString body = QStringList(300, u"the studio goes first"_s).join(u' ');
+        const QJsonObject sheet{
+            {u"receipts"_s, QJsonArray{QJsonObject{{u"text"_s, u"the studio can wait"_s}}}}};
+        ScriptedReadClient::succeed(
+            client_->fetches,
+            Deck{{card(u"w1"_s, {{u"body"_s, body}, {u"sheet"_s, sheet}})}, false, false});
+        QTRY_VERIFY(shown(u"weaveCard"_s));
+        QQuickItem* area = item(u"content"_s);
+        QQuickItem* proof = item(u"seeProof"_s);
+        QVERIFY(item(u"weaveCard"_s)->height() > area->height());
+        for (int step = 0; step < 20 && window_->activeFocusItem() != proof; ++step) {
+            QTest::keyClick(window_, Qt::Key_Tab);
+        }
+        QCOMPARE(window_->activeFocusItem(), proof);
+        const QRectF seen = area->mapRectToScene(QRectF(0, 0, area->width(), area->height()));
+        QTRY_VERIFY(
+            seen.contains(proof->mapRectToScene(QRectF(0, 0, proof->width(), proof->height()))));
+    }
+
     void emptyStateLoadsOnClick() {
         click(u"tabRead"_s);
         QTRY_COMPARE(client_->fetches.size(), 1);
