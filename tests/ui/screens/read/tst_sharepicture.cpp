@@ -1,5 +1,6 @@
 #include "ManualScreenClock.h"
 #include "ReadFixtures.h"
+#include "ScriptedShareDialogs.h"
 #include "ShareMenu.h"
 #include "SharePicture.h"
 
@@ -330,11 +331,17 @@ private slots:
             old.write("not a picture");
         }
         ManualScreenClock clock;
-        ShareMenu menu(clock);
+        const auto dialogs = std::make_shared<ScriptedShareDialogs>();
+        ShareMenu menu(clock, dialogs);
         menu.show(Content{u"body"_s, {}, {}});
         QSignalSpy saved(&menu, &ShareMenu::saved);
-        menu.saveTo(path);
+        menu.saveImage(nullptr);
+        QVERIFY(!menu.isOpen());
+        QCOMPARE(dialogs->questions.size(), 1);
+        QVERIFY(dialogs->questions[0].suggestedPath.endsWith(u"/orlune-this-week.png"_s));
+        dialogs->choose(path);
         QVERIFY(saved.wait(10000));
+        QVERIFY(dialogs->told.isEmpty());
         QCOMPARE(saved.first().at(1).toString().isEmpty(), ok);
         QCOMPARE(menu.status().startsWith(u"could not save the image: "_s), !ok);
         if (ok) {
