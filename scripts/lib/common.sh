@@ -16,7 +16,7 @@ PACKAGES=(
     qml6-module-qtqml qt6-shadertools-dev qt6-shader-baker
     fonts-dejavu-core fonts-noto-color-emoji
     xvfb xauth libgl1-mesa-dri libxcb1-dev
-    desktop-file-utils appstream systemd
+    desktop-file-utils appstream systemd libglib2.0-bin
     dpkg-dev file ccache
 )
 

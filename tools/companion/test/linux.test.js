@@ -14,6 +14,7 @@ const UNITS = '.config/systemd/user';
 const SERVICE = `${UNITS}/orlune-sync.service`;
 const TIMER = `${UNITS}/orlune-sync.timer`;
 const WANTS = `${UNITS}/timers.target.wants/orlune-sync.timer`;
+const XDG_AUTOSTART_GENERATOR = '/usr/lib/systemd/user-generators/systemd-xdg-autostart-generator';
 
 const config = (interval) => ({
     interval_hours: interval,
@@ -68,32 +69,95 @@ function verifyUnits(t, home) {
     assert.equal(result.stderr.trim(), '', result.stderr);
 }
 
-function timerSetting(home, key) {
-    const text = fs.readFileSync(file(home, TIMER), 'utf8');
+// Waits up to five seconds for a file to appear.
+function appears(target) {
+    for (let i = 0; i < 50 && !fs.existsSync(target); i++) {
+        spawnSync('sleep', ['0.1']);
+    }
+    return fs.existsSync(target);
+}
+
+// What the two kinds of desktop make of the autostart entry: whether GLib's loader (GNOME and
+// most others) starts its program, and the unit systemd's autostart generator makes of it, if any.
+function autostartConsumers(t, home) {
+    const launched = spawnSync('gio', ['launch', file(home, AUTOSTART)],
+        { encoding: 'utf8', env: { ...process.env, HOME: home } });
+    assert.equal(launched.error, undefined, 'gio (libglib2.0-bin) must be installed');
+    const out = makeHome(t);
+    const generated = spawnSync(XDG_AUTOSTART_GENERATOR, [out, out, out], {
+        encoding: 'utf8',
+        env: {
+            ...process.env, HOME: home, XDG_CONFIG_HOME: file(home, '.config'),
+            XDG_CONFIG_DIRS: path.join(out, 'none'),
+        },
+    });
+    assert.equal(generated.error, undefined, 'systemd must be installed');
+    assert.equal(generated.status, 0, generated.stderr);
+    const unit = path.join(out, 'app-orlune@autostart.service');
+    return { glib: launched.status === 0, unit: fs.existsSync(unit) ? unit : undefined };
+}
+
+function verifyUnit(t, unit) {
+    const runtime = makeHome(t);
+    fs.chmodSync(runtime, 0o700);
+    const result = spawnSync('systemd-analyze', ['--user', 'verify', unit],
+        { encoding: 'utf8', env: { ...process.env, XDG_RUNTIME_DIR: runtime } });
+    assert.equal(result.status, 0, result.stdout + result.stderr);
+}
+
+// Evaluates the service's conditions as the user manager would before a run.
+function serviceConditionsHold(t, home) {
+    const runtime = makeHome(t);
+    fs.chmodSync(runtime, 0o700);
+    const result = spawnSync('systemd-analyze',
+        ['--user', 'condition', '--unit=orlune-sync.service'],
+        {
+            encoding: 'utf8',
+            env: {
+                ...process.env, HOME: home, XDG_CONFIG_HOME: file(home, '.config'),
+                XDG_RUNTIME_DIR: runtime,
+            },
+        });
+    assert.equal(result.error, undefined, 'systemd-analyze must be installed');
+    assert.match(result.stdout + result.stderr, /Conditions (succeeded|failed)/);
+    return result.status === 0;
+}
+
+function setting(home, relative, key) {
+    const text = fs.readFileSync(file(home, relative), 'utf8');
     return new RegExp(`^${key}=(.*)$`, 'm').exec(text)?.[1];
 }
 
-test('menu install writes an autostart entry that validates and names Orlune', async (t) => {
+// The entry validates, both kinds of desktop start Orlune from it, and once Orlune is gone both
+// skip it without trying.
+test('menu install writes an autostart entry that every desktop starts', async (t) => {
     const cases = [
         { name: 'plain folder', folder: 'bin', exec: (dir) => `${dir}/Orlune` },
         {
             name: 'folder needing quotes',
-            folder: 'my "apps" 100% $HOME',
-            exec: (dir) => {
-                const escaped = dir.replace(/["$]/g, (c) => `\\\\${c}`).replace(/%/g, '%%');
-                return `"${escaped}/Orlune"`;
-            },
+            folder: 'my apps (2) & co; #1 ~',
+            exec: (dir) => `"${dir}/Orlune"`,
         },
     ];
     for (const c of cases) {
         await t.test(c.name, (t) => {
             const home = makeHome(t);
-            const bin = programs(t, c.folder, { Orlune: 'exit 0' });
+            const started = file(home, 'started');
+            const bin = programs(t, c.folder, { Orlune: `touch '${started}'` });
             const result = run(home, ['menu', 'install'], { ...LINUX, PATH: searchPath(bin) });
             assert.equal(result.status, 0, result.stderr);
             validateDesktopEntry(file(home, AUTOSTART));
-            const entry = fs.readFileSync(file(home, AUTOSTART), 'utf8');
-            assert.equal(/^Exec=(.*)$/m.exec(entry)[1], c.exec(bin));
+            assert.equal(setting(home, AUTOSTART, 'Exec'), c.exec(bin));
+            assert.equal(setting(home, AUTOSTART, 'TryExec'), `${bin}/Orlune`);
+
+            const present = autostartConsumers(t, home);
+            assert.ok(present.glib);
+            assert.ok(appears(started));
+            assert.ok(present.unit);
+            verifyUnit(t, present.unit);
+
+            fs.rmSync(path.join(bin, 'Orlune'));
+            assert.deepEqual(autostartConsumers(t, home), { glib: false, unit: undefined });
         });
     }
 });
@@ -116,37 +180,41 @@ test('menu install follows an absolute XDG_CONFIG_HOME and ignores a relative on
 });
 
 test('an install that cannot name its program fails and writes no agent', async (t) => {
+    const menu = { command: ['menu', 'install'], program: 'Orlune', agent: AUTOSTART };
+    const daemon = { command: ['daemon', 'install'], program: 'orlune-sync', agent: TIMER };
+    const notOnPath = (c) => ({ ...c, error: new RegExp(`${c.program} is not on PATH`) });
+    const entryRefuses = (folder) => ({
+        ...menu, folder, error: /an autostart entry cannot start .*Move Orlune/,
+    });
+    const systemdRefuses = (folder) => ({
+        ...daemon, folder, error: /systemd cannot start .*Move orlune-sync/,
+    });
     const cases = [
-        {
-            name: 'no Orlune on PATH',
-            command: ['menu', 'install'],
-            error: /Orlune is not on PATH/,
-            agent: AUTOSTART,
-        },
-        {
-            name: 'no orlune-sync on PATH',
-            command: ['daemon', 'install'],
-            error: /orlune-sync is not on PATH/,
-            agent: TIMER,
-        },
-        {
-            name: 'orlune-sync where systemd will not start it',
-            command: ['daemon', 'install'],
-            folder: `it's "here"`,
-            error: /systemd cannot start/,
-            agent: TIMER,
-        },
+        ['no Orlune on PATH', notOnPath(menu)],
+        ['no orlune-sync on PATH', notOnPath(daemon)],
+        ['Orlune in a folder with a percent sign', entryRefuses('100%')],
+        ['Orlune in a folder with quotes', entryRefuses(`it's "here"`)],
+        ['Orlune in a folder with a backslash', entryRefuses('a\\b')],
+        ['Orlune in a folder with a dollar sign', entryRefuses('$HOME')],
+        ['Orlune in a folder with a backquote', entryRefuses('a`b')],
+        ['Orlune in a folder with a newline', entryRefuses('a\nb')],
+        ['Orlune in a folder with a tab', entryRefuses('a\tb')],
+        ['orlune-sync in a folder with quotes', systemdRefuses(`it's "here"`)],
+        ['orlune-sync in a folder with a backslash', systemdRefuses('a\\b')],
+        ['orlune-sync in a folder with a newline', systemdRefuses('a\nb')],
     ];
-    for (const c of cases) {
-        await t.test(c.name, (t) => {
+    for (const [name, c] of cases) {
+        await t.test(name, (t) => {
             const home = makeHome(t);
             const dirs = [noManager(t)];
             if (c.folder) {
-                dirs.unshift(programs(t, c.folder, { 'orlune-sync': 'exit 0' }));
+                dirs.unshift(programs(t, c.folder, { [c.program]: 'exit 0' }));
             }
             const result = run(home, c.command, { ...LINUX, PATH: searchPath(...dirs) });
             assert.equal(result.status, 1);
             assert.match(result.stderr, c.error);
+            // One line, with no raw control character from the path.
+            assert.equal(result.stderr.trimEnd().split('\n').length, 1, result.stderr);
             assert.equal(exists(home, c.agent), false);
             assert.equal(exists(home, SERVICE), false);
         });
@@ -178,11 +246,17 @@ test('daemon install writes units that verify, on the configured interval', asyn
             assert.equal(result.status, 0, result.stderr);
             assert.match(result.stdout, /next login/);
             verifyUnits(t, home);
-            assert.equal(timerSetting(home, 'OnActiveSec'), c.interval);
-            assert.equal(timerSetting(home, 'OnUnitActiveSec'), c.interval);
+            assert.equal(setting(home, TIMER, 'OnActiveSec'), c.interval);
+            assert.equal(setting(home, TIMER, 'OnUnitActiveSec'), c.interval);
             assert.equal(fs.readlinkSync(file(home, WANTS)), '../orlune-sync.timer');
-            assert.ok(fs.readFileSync(file(home, SERVICE), 'utf8').includes(
-                `\nExecStart="${bin.replace(/%/g, '%%')}/orlune-sync"\n`));
+            const program = `${bin.replace(/%/g, '%%')}/orlune-sync`;
+            assert.equal(setting(home, SERVICE, 'ExecStart'), `"${program}"`);
+            assert.equal(setting(home, SERVICE, 'ConditionFileIsExecutable'), program);
+            assert.equal(setting(home, SERVICE, 'TimeoutStartSec'), '30min');
+            // Runs go ahead while the launcher is there, and are skipped once it is gone.
+            assert.ok(serviceConditionsHold(t, home));
+            fs.rmSync(path.join(bin, 'orlune-sync'));
+            assert.equal(serviceConditionsHold(t, home), false);
         });
     }
 });
@@ -196,13 +270,13 @@ test('daemon apply rewrites an installed timer and leaves an absent one absent',
     assert.equal(exists(home, TIMER), false);
 
     assert.equal(run(home, ['daemon', 'install'], switches).status, 0);
-    assert.equal(timerSetting(home, 'OnUnitActiveSec'), '12h');
+    assert.equal(setting(home, TIMER, 'OnUnitActiveSec'), '12h');
     writeJson(home, '.orlune/sync-config.json', config(2));
     const apply = run(home, ['daemon', 'apply'], switches);
     assert.equal(apply.status, 0, apply.stderr);
     verifyUnits(t, home);
-    assert.equal(timerSetting(home, 'OnActiveSec'), '2h');
-    assert.equal(timerSetting(home, 'OnUnitActiveSec'), '2h');
+    assert.equal(setting(home, TIMER, 'OnActiveSec'), '2h');
+    assert.equal(setting(home, TIMER, 'OnUnitActiveSec'), '2h');
 });
 
 test('a running user manager reloads and restarts the timer', async (t) => {

@@ -65,9 +65,11 @@ int clampedIndex(int index, qsizetype count) {
 } // namespace
 
 NativeThreadView::NativeThreadView(std::shared_ptr<ReadClient> client, ScreenClock& clock,
-                                   std::function<FdaStatus()> diskAccess, QObject* parent)
+                                   std::function<FdaStatus()> diskAccess,
+                                   std::shared_ptr<ShareDialogs> shareDialogs, QObject* parent)
     : QObject(parent), client_(std::move(client)), clock_(clock),
-      diskAccess_(std::move(diskAccess)), sheet_(client_), onboarding_(client_), share_(clock) {
+      diskAccess_(std::move(diskAccess)), sheet_(client_), onboarding_(client_),
+      share_(clock, std::move(shareDialogs)) {
     connect(OrluneNotifications::instance(), &OrluneNotifications::orluneRefreshThread, this,
             [this] { reload(true); });
 }

@@ -89,9 +89,10 @@ public:
 
     // Polls and clean-ups are scheduled on `clock`, which must outlive the screen. `diskAccess`
     // reads the persisted disk-access status; it is read again whenever the empty state's
-    // message is asked for.
+    // message is asked for. The share menu saves through `shareDialogs`, the desktop's by default.
     NativeThreadView(std::shared_ptr<ReadClient> client, ScreenClock& clock,
-                     std::function<FdaStatus()> diskAccess, QObject* parent = nullptr);
+                     std::function<FdaStatus()> diskAccess,
+                     std::shared_ptr<ShareDialogs> shareDialogs = {}, QObject* parent = nullptr);
 
     // The screen appeared: asks for onboarding, loads the deck and, once per screen, sends a user
     // whose disk access is denied to the Connect sheet.

@@ -9,7 +9,7 @@ void qml_register_types_Orlune_Read();
 
 namespace ReadScreen {
 
-OrluneScreens::Screen screen(ClientFactory client) {
+OrluneScreens::Screen screen(ClientFactory client, std::shared_ptr<ShareDialogs> shareDialogs) {
     static const bool registered = [] {
         qml_register_types_Orlune_Read();
         return true;
@@ -19,9 +19,9 @@ OrluneScreens::Screen screen(ClientFactory client) {
         client = [] { return std::make_shared<ServiceReadClient>(); };
     }
     return {QUrl(QStringLiteral("qrc:/orlune/Orlune/Read/ReadScreen.qml")),
-            [client](ScreenClock& clock, QObject* parent) -> QObject* {
-                auto* view =
-                    new NativeThreadView(client(), clock, FdaChecker::loadPersistedStatus, parent);
+            [client, shareDialogs](ScreenClock& clock, QObject* parent) -> QObject* {
+                auto* view = new NativeThreadView(client(), clock, FdaChecker::loadPersistedStatus,
+                                                  shareDialogs, parent);
                 view->start();
                 return view;
             }};

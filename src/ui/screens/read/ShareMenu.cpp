@@ -4,15 +4,47 @@
 #include "OrluneTokens.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
-ShareMenu::ShareMenu(ScreenClock& clock, QObject* parent) : QObject(parent), clock_(clock) {}
+namespace {
+
+QString failureText(const QString& error) {
+    return u"could not save the image: %1"_s.arg(error);
+}
+
+// Renders the picture and writes it to `path` whole, replacing any file there, off the GUI
+// thread; `done` then gets the error (empty on success) on the GUI thread.
+void writePicture(const SharePicture::Content& content, const QString& path,
+                  std::function<void(const QString& error)> done) {
+    BackgroundJobs::run(
+        QCoreApplication::instance(), BackgroundJobs::Priority::userInitiated,
+        [content, path]() -> QString {
+            const QImage image = SharePicture::render(content);
+            QSaveFile file(path);
+            if (!file.open(QIODevice::WriteOnly)) {
+                return file.errorString();
+            }
+            if (!image.save(&file, "PNG")) {
+                file.cancelWriting();
+                return QStringLiteral("could not encode the picture");
+            }
+            return file.commit() ? QString() : file.errorString();
+        },
+        std::move(done));
+}
+
+} // namespace
+
+ShareMenu::ShareMenu(ScreenClock& clock, std::shared_ptr<ShareDialogs> dialogs, QObject* parent)
+    : QObject(parent), clock_(clock),
+      dialogs_(dialogs ? std::move(dialogs) : ShareDialogs::desktop()) {}
 
 QString ShareMenu::suggestedName() {
     return u"orlune-this-week.png"_s;
@@ -31,46 +63,31 @@ void ShareMenu::close() {
     }
 }
 
-void ShareMenu::saveImage() {
+void ShareMenu::saveImage(QWindow* window) {
     close();
     QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (folder.isEmpty()) {
         folder = QDir::homePath();
     }
-    // The platform's own dialog (the desktop portal's where there is one), shown without a
-    // nested event loop.
-    auto* dialog = new QFileDialog(nullptr, tr("Save image"),
-                                   QDir(folder).filePath(suggestedName()), tr("PNG image (*.png)"));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setDefaultSuffix(u"png"_s);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, this, &ShareMenu::saveTo);
-    dialog->open();
+    // Everything the answer needs is held by value or weakly: the screen, its deck and even the
+    // window may be gone by the time the user picks a file.
+    dialogs_->askSavePath(
+        window, QDir(folder).filePath(suggestedName()),
+        [self = QPointer(this), content = content_, dialogs = std::weak_ptr(dialogs_),
+         owner = QPointer(window)](const QString& path) {
+            writePicture(content, path, [self, dialogs, owner, path](const QString& error) {
+                if (self) {
+                    self->finishSave(path, error);
+                } else if (const auto live = dialogs.lock(); live && !error.isEmpty()) {
+                    live->tell(owner, failureText(error));
+                }
+            });
+        });
 }
 
-void ShareMenu::saveTo(const QString& path) {
-    BackgroundJobs::run(
-        this, BackgroundJobs::Priority::userInitiated,
-        [content = content_, path]() -> QString {
-            const QImage image = SharePicture::render(content);
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly)) {
-                return file.errorString();
-            }
-            if (!image.save(&file, "PNG")) {
-                file.cancelWriting();
-                return QStringLiteral("could not encode the picture");
-            }
-            return file.commit() ? QString() : file.errorString();
-        },
-        [self = QPointer(this), path](const QString& error) {
-            if (!self) {
-                return;
-            }
-            self->setStatus(error.isEmpty() ? u"image saved"_s
-                                            : u"could not save the image: %1"_s.arg(error));
-            emit self->saved(path, error);
-        });
+void ShareMenu::finishSave(const QString& path, const QString& error) {
+    setStatus(error.isEmpty() ? u"image saved"_s : failureText(error));
+    emit saved(path, error);
 }
 
 void ShareMenu::copyImage() {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "ScreenClock.h"
+#include "ShareDialogs.h"
 #include "SharePicture.h"
 
 #include <QObject>
 #include <QString>
+#include <QWindow>
 #include <QtQmlIntegration/qqmlintegration.h>
+#include <memory>
 
 // The Share button's menu: save the card's picture to a file, or copy the picture or its text.
 // Sharing sends nothing to the service and changes nothing on the screen; only a file write
@@ -19,19 +22,21 @@ class ShareMenu : public QObject {
     Q_PROPERTY(QString status READ status NOTIFY changed)
 
 public:
-    explicit ShareMenu(ScreenClock& clock, QObject* parent = nullptr);
+    // The desktop's dialogs unless `dialogs` is given.
+    explicit ShareMenu(ScreenClock& clock, std::shared_ptr<ShareDialogs> dialogs = {},
+                       QObject* parent = nullptr);
 
     static QString suggestedName();
 
     // Opens the menu for what the card shows now.
     void show(const SharePicture::Content& content);
     Q_INVOKABLE void close();
-    // "Save image…": asks where, without blocking, then writes the file off the GUI thread.
-    Q_INVOKABLE void saveImage();
+    // "Save image…": asks where, modal to `window`, then writes the picture of the card the menu
+    // was opened for off the GUI thread. The dialog may outlive this menu (a tab switch destroys
+    // the screen): the picture is still written, and a failure is told in a dialog of its own.
+    Q_INVOKABLE void saveImage(QWindow* window);
     Q_INVOKABLE void copyImage();
     Q_INVOKABLE void copyText();
-    // Renders and writes the picture to `path` whole, replacing any file there.
-    void saveTo(const QString& path);
 
     bool isOpen() const { return open_; }
     QString status() const { return status_; }
@@ -39,13 +44,15 @@ public:
 
 signals:
     void changed();
-    // A write finished; `error` is empty when it succeeded.
+    // A write this menu asked for finished; `error` is empty when it succeeded.
     void saved(const QString& path, const QString& error);
 
 private:
+    void finishSave(const QString& path, const QString& error);
     void setStatus(const QString& status);
 
     ScreenClock& clock_;
+    std::shared_ptr<ShareDialogs> dialogs_;
     SharePicture::Content content_;
     bool open_ = false;
     QString status_;

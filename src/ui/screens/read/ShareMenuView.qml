@@ -38,7 +38,7 @@ OverlayLayer {
                 objectName: "shareSave"
                 text: qsTr("Save image…")
                 textColor: OrluneTheme.text
-                onActivated: root.menu.saveImage()
+                onActivated: root.menu.saveImage(root.Window.window)
                 // Tab would otherwise leave the layer for the next item of the window, and a
                 // shortcut would act on what lies beneath.
                 Keys.onShortcutOverride: event => event.accepted = true

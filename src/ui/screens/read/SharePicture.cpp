@@ -42,12 +42,22 @@ void text(QPainter& painter, const QFont& f, const QColor& colour, qreal x, qrea
     painter.drawText(QPointF(x, baseline(f, y)), line);
 }
 
+// The body's line breaks, whichever convention wrote them, as the one separator that a text
+// layout breaks a line at.
+QString withLineSeparators(QString text) {
+    text.replace(u"\r\n"_s, QString(QChar::LineSeparator));
+    for (const QChar mark : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::ParagraphSeparator)}) {
+        text.replace(mark, QChar::LineSeparator);
+    }
+    return text;
+}
+
 // Wraps the body inside the box (given by its lower-left corner), each line 8 units further
 // apart than the font's own spacing; lines that do not fit whole are left out.
 void body(QPainter& painter, const QString& body) {
     const QRectF box(96, side - 336 - 420, 888, 420);
     const QFont f = font(false, 54, QFont::Normal);
-    QTextLayout layout(body, f);
+    QTextLayout layout(withLineSeparators(body), f);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);

@@ -36,6 +36,8 @@ class NativeTodayView : public QObject {
     Q_PROPERTY(bool showDone READ showDone NOTIFY payloadChanged)
     Q_PROPERTY(QString doneText READ doneText NOTIFY payloadChanged)
 
+    // An item's id may be "", so whether one is open is a flag of its own.
+    Q_PROPERTY(bool hasExpandedItem READ isExpanded NOTIFY expansionChanged)
     Q_PROPERTY(QString expandedItemId READ expandedItemId NOTIFY expansionChanged)
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusChanged)
 

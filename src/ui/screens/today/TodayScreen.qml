@@ -110,7 +110,8 @@ Item {
                     width: parent.width
                     visible: root.model.hasFrog
                     item: root.model.frog
-                    expanded: root.model.hasFrog && root.model.expandedItemId === frogCard.item.id
+                    expanded: root.model.hasFrog && root.model.hasExpandedItem
+                              && root.model.expandedItemId === frogCard.item.id
                     onToggled: root.model.toggleItem(-1)
                     onDone: root.model.submitItem(-1, NativeTodayView.Done)
                     onMenuRequested: anchor => menu.openAt(anchor, -1)
@@ -139,7 +140,8 @@ Item {
                             objectName: "supportRow_" + modelData.id
                             width: parent.width
                             item: modelData
-                            expanded: root.model.expandedItemId === modelData.id
+                            expanded: root.model.hasExpandedItem
+                                      && root.model.expandedItemId === modelData.id
                             onToggled: root.model.toggleItem(index)
                             onDone: root.model.submitItem(index, NativeTodayView.Done)
                             onMenuRequested: anchor => menu.openAt(anchor, index)

@@ -4,13 +4,21 @@
 #include "ReadFixtures.h"
 #include "ReadScreen.h"
 #include "ScriptedReadClient.h"
+#include "ScriptedShareDialogs.h"
+#include "SharePicture.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +32,7 @@ class ReadScreenTest : public MainWindowTest {
 
 private:
     std::shared_ptr<ScriptedReadClient> client_;
+    std::shared_ptr<ScriptedShareDialogs> dialogs_;
 
     QQuickItem* item(const QString& name) {
         QQuickItem* shownItem = findItem(window_->contentItem(), name, true);
@@ -75,6 +84,16 @@ private:
         QTRY_VERIFY(shown(u"weaveCard"_s));
     }
 
+    // Opens the first card's share menu and chooses "Save image…".
+    void askToSaveTheFirstCard() {
+        click(u"tabRead"_s);
+        answerDeck();
+        click(u"shareCard"_s);
+        QTRY_VERIFY(shown(u"shareMenu"_s));
+        click(u"shareSave"_s);
+        QTRY_VERIFY(!shown(u"shareMenu"_s));
+    }
+
     NativeThreadView* view() {
         return qobject_cast<NativeThreadView*>(controller_->model()->screenModel());
     }
@@ -84,7 +103,8 @@ private slots:
 
     void init() {
         client_ = std::make_shared<ScriptedReadClient>();
-        openWindow(OrluneTab::read, ReadScreen::screen([this] { return client_; }));
+        dialogs_ = std::make_shared<ScriptedShareDialogs>();
+        openWindow(OrluneTab::read, ReadScreen::screen([this] { return client_; }, dialogs_));
     }
 
     void cleanup() { closeWindow(); }
@@ -321,6 +341,94 @@ private slots:
         const QRectF seen = area->mapRectToScene(QRectF(0, 0, area->width(), area->height()));
         QTRY_VERIFY(
             seen.contains(proof->mapRectToScene(QRectF(0, 0, proof->width(), proof->height()))));
+    }
+
+    // What the dialog was opened for is written whatever became of the screen meanwhile: a new
+    // deck, or another tab, which destroys the screen. A failure that the screen is no longer there
+    // to show is told over the window.
+    void saveImageWritesTheCardItWasOpenedFor_data() {
+        QTest::addColumn<bool>("switchTab");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("a new deck meanwhile") << false << true;
+        QTest::newRow("another tab meanwhile") << true << true;
+        QTest::newRow("another tab, then a failed write") << true << false;
+    }
+
+    void saveImageWritesTheCardItWasOpenedFor() {
+        QFETCH(bool, switchTab);
+        QFETCH(bool, writable);
+        askToSaveTheFirstCard();
+        QCOMPARE(dialogs_->questions.size(), 1);
+        QVERIFY(dialogs_->questions[0].window == window_);
+
+        const QPointer<NativeThreadView> screen = view();
+        if (switchTab) {
+            // The scripted dialog leaves the window free, so a click switches the tab here as any
+            // route could while the real one is up.
+            click(u"tabToday"_s);
+            QTRY_VERIFY(!screen);
+        } else {
+            click(u"refresh"_s);
+            ScriptedReadClient::succeed(
+                client_->fetches,
+                Deck{{card(u"w3"_s, {{u"body"_s, u"another week"_s}})}, false, false});
+            QTRY_COMPARE(view()->moments().first().id(), u"w3"_s);
+        }
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(writable ? u"card.png"_s : u"missing/card.png"_s);
+        dialogs_->choose(path);
+        if (!writable) {
+            QTRY_COMPARE(dialogs_->told.size(), 1);
+            QVERIFY(dialogs_->told[0].first == window_);
+            QVERIFY2(dialogs_->told[0].second.startsWith(u"could not save the image: "_s),
+                     qPrintable(dialogs_->told[0].second));
+            return;
+        }
+        QTRY_VERIFY(QFileInfo::exists(path));
+        const QImage expected =
+            SharePicture::render(SharePicture::Content{u"the studio goes first"_s, {}, {}});
+        QCOMPARE(QImage(path).convertToFormat(QImage::Format_ARGB32),
+                 expected.convertToFormat(QImage::Format_ARGB32));
+        if (!switchTab) {
+            QTRY_COMPARE(view()->share()->status(), u"image saved"_s);
+        }
+        QVERIFY(dialogs_->told.isEmpty());
+    }
+
+    // The desktop's own dialog is modal to the main window: while it is up, a click on a tab
+    // does nothing.
+    void saveDialogIsModalToTheWindow() {
+        closeWindow();
+        openWindow(OrluneTab::read, ReadScreen::screen([this] { return client_; }));
+        askToSaveTheFirstCard();
+        QFileDialog* dialog = nullptr;
+        const auto findDialog = [&dialog] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible()) {
+                    dialog = found;
+                }
+            }
+            return dialog != nullptr;
+        };
+        QTRY_VERIFY(findDialog());
+        QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+        QVERIFY(dialog->windowHandle()->transientParent() == window_);
+
+        click(u"tabToday"_s);
+        QCOMPARE(controller_->model()->activeTab(), OrluneTab::read);
+
+        // The user types where to save and presses Return.
+        QTemporaryDir dir;
+        QSignalSpy saved(view()->share(), &ShareMenu::saved);
+        auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+        QVERIFY(name);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, dir.filePath(u"card.png"_s));
+        QTest::keyClick(name, Qt::Key_Return);
+        QVERIFY(saved.wait(10000));
+        QCOMPARE(saved.first(), (QVariantList{dir.filePath(u"card.png"_s), QString()}));
+        QCOMPARE(view()->share()->status(), u"image saved"_s);
     }
 
     void emptyStateLoadsOnClick() {

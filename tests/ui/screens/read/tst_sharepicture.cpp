@@ -1,5 +1,6 @@
 #include "ManualScreenClock.h"
 #include "ReadFixtures.h"
+#include "ScriptedShareDialogs.h"
 #include "ShareMenu.h"
 #include "SharePicture.h"
 
@@ -234,6 +235,52 @@ private slots:
         QCOMPARE(recorder.texts.size(), 5); // heading, star, body, signature, tagline
     }
 
+    // Each line break in the body starts a new line of the picture, whichever convention wrote
+    // it; an empty line keeps its place.
+    void lineBreaks_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("lines");
+        const QStringList two{u"the studio"_s, u"goes first"_s};
+        QTest::newRow("line feed") << u"the studio\ngoes first"_s << two;
+        QTest::newRow("carriage return and line feed") << u"the studio\r\ngoes first"_s << two;
+        QTest::newRow("carriage return") << u"the studio\rgoes first"_s << two;
+        QTest::newRow("paragraph separator") << u"the studio\u2029goes first"_s << two;
+        QTest::newRow("an empty line between")
+            << u"the studio\n\ngoes first"_s << QStringList{u"the studio"_s, {}, u"goes first"_s};
+    }
+
+    void lineBreaks() {
+        QFETCH(QString, body);
+        QFETCH(QStringList, lines);
+        QList<TextRecorder::Text> drawn;
+        for (const TextRecorder::Text& text : record(Content{body, {}, {}}).texts) {
+            if (text.font.pixelSize() == 54 && text.text != u"✦"_s) {
+                drawn << text;
+            }
+        }
+        QStringList shown;
+        for (const TextRecorder::Text& text : drawn) {
+            shown << QString(text.text).remove(QChar::LineSeparator).trimmed();
+        }
+        QStringList expected = lines;
+        expected.removeAll(QString());
+        QCOMPARE(shown, expected);
+
+        // Line n of the body sits n steps of the font's height plus 8 below the first (the
+        // layout rounds each line's height a little).
+        const qreal step = QFontMetricsF(drawn.first().font).height() + 8;
+        int next = 0;
+        for (int line = 0; line < lines.size(); ++line) {
+            if (lines[line].isEmpty()) {
+                continue;
+            }
+            QCOMPARE(drawn[next].at.x(), 96.0);
+            const qreal offset = drawn[next].at.y() - drawn.first().at.y();
+            QVERIFY2(qAbs(offset - line * step) < 0.5, qPrintable(QString::number(offset)));
+            ++next;
+        }
+    }
+
     // A body too long for its box loses its last lines; nothing else moves.
     void longBodyIsCutAtItsBox() {
         const QString body = repeated(u"the studio goes first again "_s, 60);
@@ -284,11 +331,17 @@ private slots:
             old.write("not a picture");
         }
         ManualScreenClock clock;
-        ShareMenu menu(clock);
+        const auto dialogs = std::make_shared<ScriptedShareDialogs>();
+        ShareMenu menu(clock, dialogs);
         menu.show(Content{u"body"_s, {}, {}});
         QSignalSpy saved(&menu, &ShareMenu::saved);
-        menu.saveTo(path);
+        menu.saveImage(nullptr);
+        QVERIFY(!menu.isOpen());
+        QCOMPARE(dialogs->questions.size(), 1);
+        QVERIFY(dialogs->questions[0].suggestedPath.endsWith(u"/orlune-this-week.png"_s));
+        dialogs->choose(path);
         QVERIFY(saved.wait(10000));
+        QVERIFY(dialogs->told.isEmpty());
         QCOMPARE(saved.first().at(1).toString().isEmpty(), ok);
         QCOMPARE(menu.status().startsWith(u"could not save the image: "_s), !ok);
         if (ok) {

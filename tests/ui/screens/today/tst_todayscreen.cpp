@@ -6,6 +6,8 @@
 #include "TodayScreen.h"
 
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQuickTest/quicktest.h>
@@ -148,6 +150,37 @@ private slots:
         QVERIFY(shown(u"doneBlock"_s));
         QCOMPARE(text(u"doneBlock"_s), u"done for today."_s);
         QCOMPARE(text(u"declared"_s), u"making room for: rest"_s);
+    }
+
+    // An item may have "" for its id; it starts closed and opens and closes like any other.
+    void itemWithAnEmptyIdOpensAndCloses_data() {
+        QTest::addColumn<bool>("frog");
+        QTest::newRow("the hard one") << true;
+        QTest::newRow("a quick win") << false;
+    }
+
+    void itemWithAnEmptyIdOpensAndCloses() {
+        QFETCH(bool, frog);
+        const QJsonObject blank =
+            TodayFixtures::item(QString(), u"send the schedule"_s, u"promised for friday"_s);
+        const QJsonObject other = TodayFixtures::item(u"b"_s, u"keep wheel night"_s);
+        ScriptedTodayClient::succeed(client_->onboardings, TodayFixtures::complete());
+        ScriptedTodayClient::succeed(
+            client_->fetches,
+            TodayFixtures::day(
+                14, 2, false,
+                frog ? QJsonObject{{u"frog"_s, blank}, {u"supports"_s, QJsonArray{other}}}
+                     : QJsonObject{{u"supports"_s, QJsonArray{blank, other}}}));
+        const QString header = frog ? u"frogLabel"_s : u"supportRow_Header"_s;
+        const QString details = frog ? u"frogReceipt"_s : u"supportRow_Actions"_s;
+        QTRY_VERIFY(shown(header));
+        QVERIFY(!shown(details));
+
+        click(header);
+        QTRY_VERIFY(opened(details));
+        QVERIFY(!shown(u"supportRow_bActions"_s));
+        click(header);
+        QTRY_VERIFY(!shown(details));
     }
 
     void morningCheckboxRevertsWhenRefused() {

@@ -10,27 +10,37 @@ const { findOnPath } = require('../programs');
 
 const TIMER = 'orlune-sync.timer';
 
-// Desktop entry Exec: an argument with reserved characters goes in double quotes with ", `, $
-// and \ escaped; the entry's own string escaping then doubles every backslash, and a literal
-// percent sign is written twice so it is not read as a field code.
-function desktopExec(program) {
-    let argument = program;
-    if (/[\s"'\\><~|&;$*?#()`]/.test(program)) {
-        argument = `"${program.replace(/["`$\\]/g, (c) => `\\${c}`)}"`;
+// A path as an error message can show it: control characters as escapes.
+const shown = (program) => program.replace(/[\x00-\x1f\x7f]/g,
+    (c) => `\\x${c.charCodeAt(0).toString(16).padStart(2, '0')}`);
+
+// What an autostart entry's Exec cannot carry to every desktop. GLib looks the program up by the
+// text before it expands "%%", so it drops an entry whose path holds a "%". systemd's autostart
+// generator (which starts the entries on systemd desktops) misreads the escapes "\$", "\`" and
+// "\\", and the unit it makes cannot carry quotes or control characters.
+function checkDesktopProgram(program) {
+    if (/[\x00-\x1f\x7f%"'\\$`]/.test(program)) {
+        throw new CommandError(`orlune-mcp: an autostart entry cannot start ${shown(program)}: ` +
+            'its path holds a percent sign, quotes, backslashes, $, ` or control characters. ' +
+            'Move Orlune, then try again.');
     }
-    return argument.replace(/\\/g, '\\\\').replace(/%/g, '%%');
 }
+
+// Desktop entry Exec: an argument with other reserved characters goes in double quotes, inside
+// which none of them needs an escape.
+const desktopExec = (program) => (/[\s><~|&;*?#()]/.test(program) ? `"${program}"` : program);
 
 // systemd runs an executable path as written, except that "%" starts a specifier; quotes keep
 // spaces in. It refuses a path with quotes, backslashes or control characters, so such a launcher
 // is reported instead of installed as a unit that would never start.
-function unitExec(program) {
+function checkUnitProgram(program) {
     if (/["'\\\x00-\x1f\x7f]/.test(program)) {
-        throw new CommandError(`orlune-mcp: systemd cannot start ${program}: its path holds ` +
-            'quotes, backslashes or control characters. Move orlune-sync, then try again.');
+        throw new CommandError(`orlune-mcp: systemd cannot start ${shown(program)}: its path ` +
+            'holds quotes, backslashes or control characters. Move orlune-sync, then try again.');
     }
-    return `"${program.replace(/%/g, '%%')}"`;
 }
+
+const unitSpecifiers = (value) => value.replace(/%/g, '%%');
 
 function located(name, what) {
     const program = findOnPath(name);
@@ -43,12 +53,15 @@ function located(name, what) {
 
 function installMenu() {
     const app = located('Orlune', 'nothing could start it at login');
+    checkDesktopProgram(app);
+    // TryExec: once the package is removed, desktops skip the entry instead of failing to start it.
     writeWhole(paths.autostartEntry(), [
         '[Desktop Entry]',
         'Type=Application',
         'Name=Orlune',
         'Comment=Open the Orlune tray item at login',
         `Exec=${desktopExec(app)}`,
+        `TryExec=${app}`,
         'Icon=orlune',
         'Terminal=false',
         'X-GNOME-Autostart-enabled=true',
@@ -60,15 +73,23 @@ function hours(config) {
     return `${config.interval_hours}h`;
 }
 
+// A one-shot service has no start timeout by default, and while a run hangs the timer starts no
+// other, so the schedule would stop for good. A run still going after half the shortest interval
+// is taken as hung and stopped; the next one then starts on time. Once the package is removed
+// the condition skips the runs without failing them.
+const RUN_TIMEOUT = '30min';
+
 function writeUnits(program, config) {
-    const exec = unitExec(program);
+    checkUnitProgram(program);
     writeWhole(paths.syncService(), [
         '[Unit]',
         'Description=Orlune background sync',
+        `ConditionFileIsExecutable=${unitSpecifiers(program)}`,
         '',
         '[Service]',
         'Type=oneshot',
-        `ExecStart=${exec}`,
+        `ExecStart="${unitSpecifiers(program)}"`,
+        `TimeoutStartSec=${RUN_TIMEOUT}`,
         '',
     ].join('\n'));
     // The first run comes one interval after the timer starts (at login), then one interval
