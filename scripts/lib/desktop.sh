@@ -3,7 +3,8 @@
 # gnome-keyring, a notification server (dunst) that shows and logs every notification, and the accessibility bus (used only
 # to find where things are on screen). Source after common.sh.
 #
-#   desktop_start DIR            screen, window manager, tray host; logs and screenshots in DIR
+#   desktop_start DIR [notray]   screen, window manager, tray host (unless notray); logs and
+#                                screenshots in DIR
 #   session_start login|none     bus, keyring (with an unlocked default collection, or none at all)
 #   session_stop                 ends the bus and everything on it
 #   desktop_stop                 ends everything (the EXIT trap)
@@ -58,6 +59,7 @@ desktop_start() {
     # A plain backdrop, so windows and menus stand out in screenshots.
     xsetroot -solid "#3c4048"
 
+    [ "${2:-}" = notray ] && return 0
     # The tray host sits in the top right corner and grows with the icons it holds.
     background trayer trayer --edge top --align right --widthtype request --height 28 \
         --SetDockType true --SetPartialStrut true --transparent false --tint 0x202020 \

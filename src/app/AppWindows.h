@@ -20,7 +20,8 @@ public:
         Workspace* workspace = nullptr;
         McpRunner::Candidates candidates;
     };
-    // Makes the windows, or returns null and says why in `error`.
+    // Makes the windows, or returns null and says in `error` what went wrong and what the user
+    // can do about it.
     using Factory = std::function<std::unique_ptr<AppWindows>(const Host& host, QString* error)>;
 
     virtual ~AppWindows() = default;

@@ -85,8 +85,7 @@ void AppWiring::withWindows(const std::function<void(AppWindows&)>& use) {
             qWarning("Orlune could not open its windows: %s", qPrintable(error));
             if (options_.platform.alerts) {
                 options_.platform.alerts->showWarning(
-                    QStringLiteral("Orlune could not open its windows"),
-                    error + QStringLiteral("\n\nReinstalling Orlune should mend this."));
+                    QStringLiteral("Orlune could not open its windows"), error);
             }
         }
     }

@@ -1,54 +1,42 @@
 #include "WindowsModule.h"
 
-#include <QCoreApplication>
+#include "ModuleFile.h"
+
+#include <QDir>
 #include <QFileInfo>
-#include <QLibrary>
 
 namespace WindowsModule {
 
 namespace {
 
-using Create = AppWindows* (*)(const AppWindows::Host*);
-using Version = const char* (*)();
-
+// Beside the program in a build tree, else where an install puts it. The program's folder comes
+// from the kernel's link to it rather than the application object, so this works before main().
 QString locate() {
-    const QString programDir = QCoreApplication::applicationDirPath();
-    for (const QString& candidate :
-         {programDir + u'/' + QLatin1String(fileName),
-          programDir + QStringLiteral("/" ORLUNE_WINDOWS_MODULE_DIR "/") +
-              QLatin1String(fileName)}) {
-        if (const QFileInfo info(candidate); info.isFile()) {
-            return info.canonicalFilePath();
-        }
+    const QString programDir =
+        QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).path();
+    const QString beside = programDir + u'/' + QLatin1String(fileName);
+    if (QFileInfo(beside).isFile()) {
+        return beside;
     }
-    return {};
+    return QDir::cleanPath(programDir + QStringLiteral("/" ORLUNE_WINDOWS_MODULE_DIR "/") +
+                           QLatin1String(fileName));
 }
+
+// Opened before main() runs: the sooner the module is held, the less time an upgrade has to
+// replace it first. Holding it costs one file descriptor; nothing is read or mapped until a window
+// is wanted.
+ModuleFile atLaunch(locate());
 
 } // namespace
 
 std::unique_ptr<AppWindows> load(const AppWindows::Host& host, QString* error) {
-    const QString path = locate();
-    if (path.isEmpty()) {
-        *error =
-            QStringLiteral("%1 is missing from this installation.").arg(QLatin1String(fileName));
-        return nullptr;
+    const ModuleFile::Build build{.identity = ORLUNE_BUILD_IDENTITY};
+    if (atLaunch.isOpen()) {
+        return atLaunch.load(build, host, error);
     }
-    // Every symbol is bound now, so a module that does not fit this program fails here and not
-    // at some later click. Qt Quick cannot be unloaded, and neither is the module.
-    QLibrary library(path);
-    library.setLoadHints(QLibrary::ResolveAllSymbolsHint | QLibrary::PreventUnloadHint);
-    if (!library.load()) {
-        *error = library.errorString();
-        return nullptr;
-    }
-    const auto version = reinterpret_cast<Version>(library.resolve("orlune_windows_version"));
-    const auto create = reinterpret_cast<Create>(library.resolve("orlune_create_windows"));
-    if (!version || !create || qstrcmp(version(), ORLUNE_VERSION) != 0) {
-        *error = QStringLiteral("%1 does not belong to Orlune %2.")
-                     .arg(path, QLatin1String(ORLUNE_VERSION));
-        return nullptr;
-    }
-    return std::unique_ptr<AppWindows>(create(&host));
+    // Not there at launch: a module that arrived since is loaded if it is of this build.
+    ModuleFile now(locate());
+    return now.load(build, host, error);
 }
 
 } // namespace WindowsModule

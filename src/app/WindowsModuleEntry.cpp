@@ -1,12 +1,11 @@
-// The entry points of the windows module, found by name when the tray process loads it.
+// The entry point of the windows module, found by name when the tray process loads it.
 #include "AppScreens.h"
 #include "DesktopWindows.h"
+#include "ModuleFile.h"
+
+ORLUNE_MODULE_BUILD(ORLUNE_BUILD_IDENTITY);
 
 extern "C" {
-
-__attribute__((visibility("default"))) const char* orlune_windows_version() {
-    return ORLUNE_VERSION;
-}
 
 __attribute__((visibility("default"))) AppWindows*
 orlune_create_windows(const AppWindows::Host* host) {

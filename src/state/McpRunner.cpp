@@ -13,7 +13,17 @@ namespace {
 const QLatin1String packageScript("/@tarnwick-lab/orlune-mcp/bin/orlune-mcp.js");
 const QLatin1String toolFolders("/opt/homebrew/bin:/usr/local/bin:/usr/bin:/bin");
 
+Invocation nothingFound() {
+    return {QStringLiteral("/usr/bin/false"), {}};
+}
+
 } // namespace
+
+QString missingCompanionText() {
+    return QStringLiteral("Orlune could not find its companion, orlune-mcp. Install npm (sudo apt "
+                          "install npm), and Orlune fetches the companion the next time it needs "
+                          "it.");
+}
 
 Candidates Candidates::standard() {
     return {
@@ -50,11 +60,18 @@ Invocation resolve(const Candidates& candidates) {
     if (npx) {
         return {*npx, {QStringLiteral("-y"), "@tarnwick-lab/orlune-mcp@" + packageVersion()}};
     }
-    return {QStringLiteral("/usr/bin/false"), {}};
+    return nothingFound();
 }
 
 RunResult run(const QStringList& arguments, const Candidates& candidates) {
-    return runProgram(resolve(candidates), arguments);
+    const Invocation invocation = resolve(candidates);
+#ifndef Q_OS_MACOS
+    // The Linux package only suggests npm, so here the user learns what to install.
+    if (invocation == nothingFound()) {
+        return {.ok = false, .stdoutText = {}, .stderrText = missingCompanionText()};
+    }
+#endif
+    return runProgram(invocation, arguments);
 }
 
 RunResult runProgram(const Invocation& invocation, const QStringList& arguments) {

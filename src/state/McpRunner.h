@@ -40,6 +40,9 @@ RunResult run(const QStringList& arguments, const Candidates& candidates = Candi
 // Starts a resolved program with the companion's environment and collects its output.
 RunResult runProgram(const Invocation& invocation, const QStringList& arguments);
 
+// What a run on Linux reports when no way to start the companion was found.
+QString missingCompanionText();
+
 // The text an alert shows for a result.
 QString formatOutput(const RunResult& result);
 

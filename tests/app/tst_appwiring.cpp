@@ -153,22 +153,24 @@ private slots:
         QVERIFY(desktop_.warnings.isEmpty());
     }
 
-    // Windows that cannot be made leave the shell running and tell the user, on every try.
+    // Windows that cannot be made leave the shell running and tell the user, on every try, what
+    // the loader said and nothing else: after an upgrade, reinstalling would not help.
     void windowsThatCannotBeMadeAreReported() {
+        const QString why = u"Orlune was updated while it was running.\n\nQuit and reopen Orlune "
+                            u"from the menu bar to load the new version."_s;
         int tries = 0;
         AppWiring wiring({.platform = {&desktop_, &desktop_, &desktop_, &desktop_},
                           .candidates = StandInCompanion::candidates(),
-                          .windows = [&tries](const AppWindows::Host&, QString* error) {
+                          .windows = [&tries, why](const AppWindows::Host&, QString* error) {
                               ++tries;
-                              *error = u"orlune-windows.so is missing from this installation."_s;
+                              *error = why;
                               return std::unique_ptr<AppWindows>();
                           }});
         wiring.menuApp().perform(MenuAction::openPreferencesFromMenu);
         wiring.menuApp().perform(MenuAction::openConnect);
         QCOMPARE(tries, 2);
         QVERIFY(!wiring.windows());
-        QCOMPARE(desktop_.warnings.size(), 2);
-        QVERIFY(desktop_.warnings.first().contains(u"orlune-windows.so is missing"_s));
+        QCOMPARE(desktop_.warnings, QStringList(2, u"Orlune could not open its windows: "_s + why));
     }
 
     void unwiredRouteFailsLoudly_data() {

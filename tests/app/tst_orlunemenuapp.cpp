@@ -271,9 +271,10 @@ private slots:
         shell.app.setCandidates({.which = [](const QString&) { return std::optional<QString>(); }});
         shell.run(&OrluneMenuApp::kickDaemon);
         shell.run(&OrluneMenuApp::syncImessage);
+        const QString missing = McpRunner::missingCompanionText();
         QCOMPARE(shell.desktop.events,
-                 (QStringList{u"alert: Background sync failed | Command failed."_s,
-                              u"alert: iMessage sync failed | Command failed."_s}));
+                 (QStringList{u"alert: Background sync failed | "_s + missing,
+                              u"alert: iMessage sync failed | "_s + missing}));
     }
 
     void updateChecks_data() {

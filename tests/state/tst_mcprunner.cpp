@@ -152,14 +152,21 @@ private slots:
                  u"@tarnwick-lab/orlune-mcp@latest"_s);
     }
 
+    // On Linux the failure says what to install; macOS keeps the bare failure of /usr/bin/false.
     void nothingFoundFails() {
         TestHome home;
         const RunResult result =
             McpRunner::run({u"daemon"_s, u"kick"_s}, Layout(home).candidates({}));
         QVERIFY(!result.ok);
         QCOMPARE(result.stdoutText, QString());
+#ifdef Q_OS_MACOS
         QCOMPARE(result.stderrText, QString());
         QCOMPARE(McpRunner::formatOutput(result), u"Command failed."_s);
+#else
+        QCOMPARE(McpRunner::formatOutput(result),
+                 u"Orlune could not find its companion, orlune-mcp. Install npm (sudo apt install "
+                 u"npm), and Orlune fetches the companion the next time it needs it."_s);
+#endif
     }
 
     void childPath_data() {
