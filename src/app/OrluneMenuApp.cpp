@@ -211,18 +211,29 @@ void OrluneMenuApp::runSync(const QStringList& arguments, const QString& title) 
         if (result.ok) {
             notify(title + QStringLiteral(" sync finished"),
                    QStringLiteral("Open Settings for per-source details."));
-        } else {
-            const QString message = McpRunner::formatOutput(result);
-            if (message.contains(QLatin1String("full disk access")) ||
-                message.contains(QLatin1String("unable to open database"))) {
-                FdaChecker::checkAndPersist();
+            emit jobFinished();
+            return;
+        }
+        const QString message = McpRunner::formatOutput(result);
+        const QString alertTitle = title + QStringLiteral(" sync failed");
+        if (!message.contains(QLatin1String("full disk access")) &&
+            !message.contains(QLatin1String("unable to open database"))) {
+            showAlertIfNeeded(alertTitle, message);
+            emit jobFinished();
+            return;
+        }
+        // The output names the database: probe again on the pool, then Settings opens on disk
+        // access with the fresh status, and only then the alert.
+        BackgroundJobs::run(
+            this, BackgroundJobs::Priority::userInitiated,
+            [] { return FdaChecker::checkAndPersist(); },
+            [this, alertTitle, message](FdaStatus) {
                 currentFdaStatus_ = FdaChecker::loadPersistedStatus();
                 rebuildMenu();
                 openPreferences();
-            }
-            showAlertIfNeeded(title + QStringLiteral(" sync failed"), message);
-        }
-        emit jobFinished();
+                showAlertIfNeeded(alertTitle, message);
+                emit jobFinished();
+            });
     });
 }
 

@@ -1,13 +1,18 @@
 #include "FdaChecker.h"
 
 #include "AppState.h"
+#include "DescriptorDatabase.h"
 #include "JsonFile.h"
 #include "StatusDate.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QJsonObject>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace FdaChecker {
 
@@ -62,22 +67,38 @@ QDateTime messageDate(qint64 nanosecondsSince2001) {
 }
 
 FdaStatus checkAndPersist() {
-    const QString databasePath = messagesDatabasePath();
-    if (!QFileInfo::exists(databasePath)) {
+    const QByteArray path = QFile::encodeName(messagesDatabasePath());
+    // Opened without waiting (a FIFO's open would wait for a writer for good, a device's for its
+    // line) and then read only if it is a regular file. SQLite reads this very descriptor.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int openError = errno;
+    if (fd < 0 && (openError == ENOENT || openError == ENOTDIR)) {
         writeStatus({{QLatin1String("ok"), false}, {QLatin1String("error"), "no_imessage"}});
         return FdaStatus::noImessage;
     }
-
-    sqlite3* db = nullptr;
-    const QByteArray path = QFileInfo(databasePath).absoluteFilePath().toUtf8();
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        const QString message = db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db))
-                                              : QStringLiteral("unable to open database");
+    const auto deny = [](const QString& message) {
         writeStatus({{QLatin1String("ok"), false},
                      {QLatin1String("error"), classifyOpenError(message)},
                      {QLatin1String("detail"), message}});
-        sqlite3_close(db);
         return FdaStatus::denied;
+    };
+    if (fd < 0) {
+        return deny(QStringLiteral("unable to open database file: ") + qt_error_string(openError));
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return deny(QStringLiteral("unable to open database file: not a regular file"));
+    }
+
+    sqlite3* db = nullptr;
+    const int opened = DescriptorDatabase::open(fd, &db);
+    ::close(fd);
+    if (opened != SQLITE_OK) {
+        const QString message = db != nullptr ? QString::fromUtf8(sqlite3_errmsg(db))
+                                              : QStringLiteral("unable to open database");
+        sqlite3_close(db);
+        return deny(message);
     }
 
     const int chatCount = singleValue(db, "SELECT COUNT(*) FROM chat", [](sqlite3_stmt* row) {

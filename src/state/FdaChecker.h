@@ -12,8 +12,9 @@ namespace FdaChecker {
 QString statusPath();
 QString messagesDatabasePath();
 
-// Blocks for two aggregate queries on a database that may be large: call it off the UI thread
-// unless a short stall is acceptable.
+// Blocks for two aggregate queries on a database that may be large: call it on
+// BackgroundJobs::pool(), never the UI thread. Only a regular file is read; anything else at the
+// path (a folder, a FIFO, a socket, a device) is a failed open, found without waiting on it.
 FdaStatus checkAndPersist();
 
 FdaStatus loadPersistedStatus();

@@ -3,8 +3,12 @@
 #include "OutputText.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTimer>
+#include <csignal>
+#include <unistd.h>
 
 namespace McpRunner {
 
@@ -63,7 +67,7 @@ Invocation resolve(const Candidates& candidates) {
     return nothingFound();
 }
 
-RunResult run(const QStringList& arguments, const Candidates& candidates) {
+RunResult run(const QStringList& arguments, const Candidates& candidates, Deadline deadline) {
     const Invocation invocation = resolve(candidates);
 #ifndef Q_OS_MACOS
     // The Linux package only suggests npm, so here the user learns what to install.
@@ -71,35 +75,71 @@ RunResult run(const QStringList& arguments, const Candidates& candidates) {
         return {.ok = false, .stdoutText = {}, .stderrText = missingCompanionText()};
     }
 #endif
-    return runProgram(invocation, arguments);
+    return runProgram(invocation, arguments, deadline);
 }
 
-RunResult runProgram(const Invocation& invocation, const QStringList& arguments) {
+QString stoppedLine(std::chrono::milliseconds deadline) {
+    const double seconds = double(deadline.count()) / 1000.0;
+    return QStringLiteral("The command did not finish within %1 %2 and was stopped.")
+        .arg(seconds)
+        .arg(seconds == 1.0 ? QStringLiteral("second") : QStringLiteral("seconds"));
+}
+
+RunResult runProgram(const Invocation& invocation, const QStringList& arguments,
+                     Deadline deadline) {
     QProcess process;
     process.setProgram(invocation.program);
     process.setArguments(invocation.prefix + arguments);
     process.setProcessEnvironment(childEnvironment(QProcessEnvironment::systemEnvironment()));
     process.setInputChannelMode(QProcess::ForwardedInputChannel);
-    process.setReadChannel(QProcess::StandardOutput); // the channel waitForReadyRead waits for
+    if (deadline) {
+        // A group of its own, so that the deadline also ends what the command started (npx runs
+        // the companion as its child, and either may hold the pipes).
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    }
     process.start();
     if (!process.waitForStarted(-1)) {
         return {.ok = false, .stdoutText = {}, .stderrText = process.errorString()};
     }
-    // Standard output is decoded as it arrives: the decoding overlaps the command's own work and
-    // no second copy of a large output is kept. Every wait reads both pipes, so a command writing
-    // much to standard error does not block on a full pipe either.
+    // Both pipes are drained as they fill, so a command writing much to either never blocks on
+    // a full pipe, and each piece is decoded as it comes: no second copy of a large output is
+    // kept, and what lies past the kept part is dropped at once. The run is over when the command
+    // ends, even if something it started still holds a pipe open.
     OutputText out;
-    while (process.waitForReadyRead(-1)) {
-        out.append(process.readAll());
+    OutputText err;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop,
+                     [&] { out.append(process.readAllStandardOutput()); });
+    QObject::connect(&process, &QProcess::readyReadStandardError, &loop,
+                     [&] { err.append(process.readAllStandardError()); });
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    bool stopped = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        stopped = true;
+        ::kill(-pid_t(process.processId()), SIGKILL);
+        process.kill();
+    });
+    if (deadline) {
+        timer.start(*deadline);
     }
-    // Waiting for output stops when the command ends or closes its standard output; it may run
-    // on after that. What it wrote last was read when it ended.
-    process.waitForFinished(-1);
-    out.append(process.readAll());
+    if (process.state() != QProcess::NotRunning) {
+        loop.exec();
+    }
+    out.append(process.readAllStandardOutput());
+    err.append(process.readAllStandardError());
+    QString errText = err.finish();
+    if (stopped) {
+        if (!errText.isEmpty() && !errText.endsWith(u'\n')) {
+            errText += u'\n';
+        }
+        errText += stoppedLine(*deadline);
+    }
     return {
-        .ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+        .ok = !stopped && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
         .stdoutText = out.finish(),
-        .stderrText = OutputText::decode(process.readAllStandardError()),
+        .stderrText = errText,
     };
 }
 

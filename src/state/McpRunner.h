@@ -4,6 +4,7 @@
 
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -33,12 +34,22 @@ struct Invocation {
 
 Invocation resolve(const Candidates& candidates = Candidates::standard());
 
+// How long a run may take; none waits for as long as the command runs.
+using Deadline = std::optional<std::chrono::milliseconds>;
+
 // Runs one command line to completion and blocks the calling thread until it ends. Safe to call
-// from several threads at once; call it from a job thread, never the UI thread.
-RunResult run(const QStringList& arguments, const Candidates& candidates = Candidates::standard());
+// from several threads at once; call it from a job thread, never the UI thread. A command still
+// running at its deadline is killed with everything it started, and fails with its output so far
+// and a line that says so.
+RunResult run(const QStringList& arguments, const Candidates& candidates = Candidates::standard(),
+              Deadline deadline = std::nullopt);
 
 // Starts a resolved program with the companion's environment and collects its output.
-RunResult runProgram(const Invocation& invocation, const QStringList& arguments);
+RunResult runProgram(const Invocation& invocation, const QStringList& arguments,
+                     Deadline deadline = std::nullopt);
+
+// The last line of a run stopped at its deadline.
+QString stoppedLine(std::chrono::milliseconds deadline);
 
 // What a run on Linux reports when no way to start the companion was found.
 QString missingCompanionText();

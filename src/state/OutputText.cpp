@@ -39,6 +39,8 @@ qsizetype cutOffTail(QByteArrayView bytes) {
 
 } // namespace
 
+const QString OutputText::cutLine = QStringLiteral("\u2026 (output cut)");
+
 QString OutputText::decode(QByteArrayView bytes) {
     OutputText text;
     text.append(bytes);
@@ -46,9 +48,16 @@ QString OutputText::decode(QByteArrayView bytes) {
 }
 
 void OutputText::append(QByteArrayView bytes) {
-    if (decoder_.hasError()) {
-        return; // the output is not UTF-8: nothing of it will be kept
+    if (cut_ || decoder_.hasError()) {
+        return; // past the cut, or not UTF-8: nothing more of it will be kept
     }
+    if (bytes.size() > keptBytes_ - taken_) {
+        // A character split by the cut is held back by the decoder and dropped by finish(), as
+        // a cut-off last character is.
+        bytes = bytes.first(keptBytes_ - taken_);
+        cut_ = true;
+    }
+    taken_ += bytes.size();
     // Straight into the text, which grows geometrically: no string per piece to copy and free.
     const qsizetype length = text_.size();
     text_.resize(length + decoder_.requiredSpace(bytes.size()));
@@ -71,6 +80,9 @@ QString OutputText::finish() {
     }
     if (text_.startsWith(QChar::ByteOrderMark)) {
         text_.remove(0, 1);
+    }
+    if (cut_) {
+        text_ += u'\n' + cutLine;
     }
     return std::move(text_);
 }

@@ -3,6 +3,7 @@
 #include "Alerts.h"
 #include "BackgroundJobs.h"
 #include "DiskAccessWording.h"
+#include "FifoWatchdog.h"
 #include "Notifier.h"
 #include "OrluneMenuApp.h"
 #include "StandInCompanion.h"
@@ -157,6 +158,24 @@ private slots:
                      shell.desktop.events[1].contains(u"unable to open database"_s),
                  qPrintable(shell.desktop.events[1]));
         QVERIFY(QFileInfo::exists(home.filePath(u".orlune/fda-status.json"_s)));
+    }
+
+    // The probe after such a failure runs on the job pool, and a FIFO where the database should
+    // be keeps nothing waiting: it is a database that cannot be opened.
+    void reprobeOfAFifoEnds() {
+        TestHome home;
+        home.makeFifo(messagesDb);
+        const Switch command("ORLUNE_COMPANION_FAIL_COMMAND", "imessage sync");
+        const Switch text("ORLUNE_COMPANION_FAIL_OUTPUT", "orlune-mcp: unable to open database");
+        const FifoWatchdog watchdog(home.filePath(messagesDb), std::chrono::seconds(10));
+        Shell shell;
+        shell.run(&OrluneMenuApp::syncImessage);
+        QVERIFY2(!watchdog.fired(), "the probe waited on the FIFO");
+        QCOMPARE(shell.app.currentFdaStatus(), FdaStatus::denied);
+        QCOMPARE(
+            shell.desktop.events,
+            (QStringList{u"settings: fda"_s,
+                         u"alert: iMessage sync failed | orlune-mcp: unable to open database"_s}));
     }
 
     void failureTexts_data() {

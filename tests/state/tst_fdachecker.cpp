@@ -1,8 +1,10 @@
 #include "FdaChecker.h"
+#include "FifoWatchdog.h"
 #include "TestHome.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalServer>
 #include <QtTest>
 #include <sqlite3.h>
 
@@ -94,6 +96,23 @@ private slots:
         QCOMPARE(FdaChecker::loadPersistedStatus(), FdaStatus::granted);
     }
 
+    // The Messages store keeps a write-ahead log; what has reached the database file is read
+    // without one beside it.
+    void writeAheadLogDatabase() {
+        TestHome home;
+        makeMessagesDatabase(home, 2, {700000000000000000LL});
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(home.filePath(messagesDb).toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        QCOMPARE(home.read(messagesDb).at(18), char(2)); // the file says it is in WAL mode
+        QCOMPARE(FdaChecker::checkAndPersist(), FdaStatus::granted);
+        const QJsonObject status = statusObject(home);
+        QCOMPARE(status.value(u"chat_count"_s), QJsonValue(2));
+        QCOMPARE(status.value(u"latest_message"_s).toString(), u"2023-03-08T20:26:40Z"_s);
+        QVERIFY(!QFile::exists(home.filePath(messagesDb + u"-wal"_s)));
+    }
+
     void emptyOrNonPositiveDatesLeaveOutLatest_data() {
         QTest::addColumn<QList<qint64>>("dates");
         QTest::newRow("empty message table") << QList<qint64>{};
@@ -131,6 +150,51 @@ private slots:
         QVERIFY(!detail.isEmpty());
         QCOMPARE(status.value(u"error"_s).toString(), detail);
         verifyCommonFields(status);
+        QCOMPARE(FdaChecker::loadPersistedStatus(), FdaStatus::denied);
+    }
+
+    // Whatever sits at the path that is not a regular file fails the open at once; none of them
+    // may keep the probe waiting (a FIFO's plain open waits for a writer for good).
+    void specialFileIsDeniedWithoutWaiting_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("detail");
+        const QString notRegular = u"unable to open database file: not a regular file"_s;
+        QTest::newRow("fifo") << u"fifo"_s << notRegular;
+        QTest::newRow("folder") << u"folder"_s << notRegular;
+        QTest::newRow("device") << u"device"_s << notRegular;
+        QTest::newRow("link to a fifo") << u"link to a fifo"_s << notRegular;
+        QTest::newRow("socket") << u"socket"_s
+                                << u"unable to open database file: No such device or address"_s;
+    }
+
+    void specialFileIsDeniedWithoutWaiting() {
+        QFETCH(QString, kind);
+        QFETCH(QString, detail);
+        TestHome home;
+        const QString path = home.filePath(messagesDb);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QLocalServer socket;
+        if (kind == u"fifo") {
+            home.makeFifo(messagesDb);
+        } else if (kind == u"folder") {
+            QDir().mkpath(path);
+        } else if (kind == u"device") {
+            QVERIFY(QFile::link(u"/dev/null"_s, path));
+        } else if (kind == u"link to a fifo") {
+            home.makeFifo(u"elsewhere/pipe"_s);
+            QVERIFY(QFile::link(home.filePath(u"elsewhere/pipe"_s), path));
+        } else {
+            socket.setSocketOptions(QLocalServer::WorldAccessOption);
+            QVERIFY(socket.listen(path));
+        }
+        FifoWatchdog watchdog(path, std::chrono::seconds(5));
+        const FdaStatus result = FdaChecker::checkAndPersist();
+        QVERIFY2(!watchdog.fired(), "the probe waited on the FIFO");
+        QCOMPARE(result, FdaStatus::denied);
+        const QJsonObject status = statusObject(home);
+        QCOMPARE(status.value(u"ok"_s), QJsonValue(false));
+        QCOMPARE(status.value(u"detail"_s).toString(), detail);
+        QCOMPARE(status.value(u"error"_s).toString(), detail);
         QCOMPARE(FdaChecker::loadPersistedStatus(), FdaStatus::denied);
     }
 

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -325,16 +326,18 @@ private slots:
         QCOMPARE(McpRunner::formatOutput(result), result.stderrText.trimmed());
     }
 
-    // Many megabytes on both pipes at once: a reader that drains only one would deadlock.
+    // Hundreds of megabytes on both pipes at once: a reader that drains only one would
+    // deadlock, and one that keeps everything would hold it all in memory. Each stream keeps
+    // its first part and says that it was cut; the command still runs to its end.
     void floodOnBothPipesCompletes() {
         const RunResult result =
             McpRunner::runProgram(shell(u"head -c 8000000 /dev/zero | tr '\\0' e >&2 & "
-                                        u"head -c 12000000 /dev/zero | tr '\\0' o; wait"_s),
+                                        u"head -c 300000000 /dev/zero | tr '\\0' o; wait"_s),
                                   {});
         QVERIFY(result.ok);
-        QCOMPARE(result.stdoutText.size(), 12000000);
-        QCOMPARE(result.stderrText.size(), 8000000);
-        QCOMPARE(result.stdoutText.count(u'o'), 12000000);
+        const qsizetype kept = OutputText::defaultKeptBytes;
+        QCOMPARE(result.stdoutText, QString(kept, u'o') + u'\n' + OutputText::cutLine);
+        QCOMPARE(result.stderrText, QString(kept, u'e') + u'\n' + OutputText::cutLine);
     }
 
     // More commands than cores, started at once, all run together: each command waits until
@@ -363,6 +366,93 @@ private slots:
             QVERIFY(results[i].ok);
             QCOMPARE(results[i].stdoutText, u"job %1 saw %2\n"_s.arg(i).arg(jobs));
         }
+    }
+
+    // Only the first bytes are kept; the cut never leaves half a character, and the text says
+    // it was cut only when something was left out.
+    void outputTextKeepsItsFirstPart_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const QString cut = u"\n"_s + OutputText::cutLine;
+        QTest::newRow("under the cap") << QByteArray("abcdef") << u"abcdef"_s;
+        QTest::newRow("exactly the cap") << QByteArray("abcdefgh") << u"abcdefgh"_s;
+        QTest::newRow("one byte over") << QByteArray("abcdefghi") << u"abcdefgh"_s + cut;
+        QTest::newRow("two-byte character across the cut")
+            << QByteArray("abcdefg\xc3\xa9z") << u"abcdefg"_s + cut;
+        QTest::newRow("three-byte character across the cut")
+            << QByteArray("abcdef\xe2\x80\xa6") << u"abcdef"_s + cut;
+        QTest::newRow("four-byte character across the cut")
+            << QByteArray("abcdef\xf0\x9f\x98\x80") << u"abcdef"_s + cut;
+        QTest::newRow("character ending at the cut")
+            << QByteArray("abcdef\xc3\xa9z") << u"abcdef\u00e9"_s + cut;
+        QTest::newRow("invalid before the cut") << QByteArray("ab\xff-efghij") << QString();
+        QTest::newRow("past the cut is not read")
+            << QByteArray("abcdefgh\xff\xfe") << u"abcdefgh"_s + cut;
+    }
+
+    void outputTextKeepsItsFirstPart() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        constexpr qsizetype cap = 8;
+        {
+            OutputText whole(cap);
+            whole.append(bytes);
+            QCOMPARE(whole.finish(), text);
+        }
+        for (qsizetype at = 0; at <= bytes.size(); ++at) {
+            OutputText split(cap);
+            split.append(bytes.first(at));
+            split.append(bytes.sliced(at));
+            const QString decoded = split.finish();
+            QVERIFY2(decoded == text, qPrintable(u"split at %1: \"%2\""_s.arg(at).arg(decoded)));
+        }
+    }
+
+    // A run with a deadline that it overruns is killed, with everything it started, and fails
+    // with what it printed so far and a line that says why; one that ends in time is untouched.
+    void deadline_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("err");
+        const QString stopped = u"The command did not finish within 0.3 seconds and was stopped."_s;
+        QTest::newRow("in time") << u"echo started; echo note >&2"_s << 10000 << true
+                                 << u"note\n"_s;
+        QTest::newRow("overrun") << u"echo started; echo note >&2; sleep 60"_s << 300 << false
+                                 << u"note\n"_s + stopped;
+        QTest::newRow("overrun without output")
+            << u"echo started; sleep 60"_s << 300 << false << stopped;
+    }
+
+    void deadline() {
+        QFETCH(QString, script);
+        QFETCH(int, deadlineMs);
+        QFETCH(bool, ok);
+        QFETCH(QString, err);
+        QElapsedTimer clock;
+        clock.start();
+        const RunResult result =
+            McpRunner::runProgram(shell(script), {}, std::chrono::milliseconds(deadlineMs));
+        QVERIFY(clock.elapsed() < 10000);
+        QCOMPARE(result.ok, ok);
+        QCOMPARE(result.stdoutText, u"started\n"_s);
+        QCOMPARE(result.stderrText, err);
+    }
+
+    // What the command started goes too, even when it holds no pipe of the run.
+    void deadlineEndsWhatTheCommandStarted() {
+        const RunResult result =
+            McpRunner::runProgram(shell(u"sleep 60 >/dev/null 2>&1 & echo $!; wait"_s), {}, 300ms);
+        QVERIFY(!result.ok);
+        const QString pid = result.stdoutText.trimmed();
+        QVERIFY2(!pid.isEmpty(), qPrintable(result.stderrText));
+        // Gone, or a zombie waiting for its new parent to reap it.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&pid] {
+                QFile stat(u"/proc/"_s + pid + u"/stat"_s);
+                return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+            }(),
+            5000);
     }
 
     void whichLooksAlongThePath() {

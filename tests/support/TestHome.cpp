@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -68,4 +69,10 @@ QByteArray TestHome::read(const QString& relative) const {
         return {};
     }
     return file.readAll();
+}
+
+void TestHome::makeFifo(const QString& relative) const {
+    const QString path = filePath(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QVERIFY2(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0, qPrintable(path));
 }

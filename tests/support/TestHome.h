@@ -22,6 +22,9 @@ public:
     void write(const QString& relative, const QByteArray& bytes) const;
     QByteArray read(const QString& relative) const;
     void touch(const QString& relative) const { write(relative, {}); }
+    // Makes a FIFO (a named pipe) at the path, creating its folders. Opening it to read waits
+    // for a writer unless the reader asks not to wait.
+    void makeFifo(const QString& relative) const;
 
 private:
     QTemporaryDir dir_;

@@ -648,7 +648,11 @@ bool renderSettings(const SettingsShot& shot, const QString& path) {
         controller.view()->selectTab(shot.tab);
         controller.present();
         QQuickWindow* window = controller.window();
-        rendered = waitFor([window] { return window->isExposed(); });
+        // The disk-access probe runs on the pool and writes into this home: it must be over
+        // before the shot and before the home goes.
+        NativeSettingsView* view = controller.view();
+        rendered = waitFor([window] { return window->isExposed(); }) &&
+                   waitFor([view] { return !view->rechecking(); });
         settle();
         rendered = rendered && window->grabWindow().save(path);
     }

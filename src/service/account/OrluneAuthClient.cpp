@@ -1,8 +1,10 @@
 #include "OrluneAuthClient.h"
 
+#include "OrluneAuthStore.h"
 #include "ServiceHttp.h"
 #include "ServiceOrigin.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
 
 using namespace Qt::StringLiterals;
@@ -22,7 +24,7 @@ ObjectResult classify(const ServiceHttp::Received& received) {
         return ObjectResult::failure({u"network error"_s});
     }
     const QJsonDocument document = QJsonDocument::fromJson(received.body);
-    if (!received.contentType.contains("application/json") || received.body.isEmpty() ||
+    if (!ServiceHttp::isJsonMediaType(received.contentType) || received.body.isEmpty() ||
         !document.isObject()) {
         return ObjectResult::failure(
             {u"could not reach orlune \u2014 check your connection and try again"_s});
@@ -46,9 +48,9 @@ ClientError answerError(const QJsonObject& object, const QString& fallback) {
 }
 
 // The token a sign-in answer issued: the failure as it came, the answer's "error" (else
-// `missing`) without a non-empty token, and a refusal of a token that cannot be sent. Every later
-// request carries the token in a header; one that could end that header and start another (or is
-// no header value at all) is never stored.
+// `missing`) without a non-empty token, and a refusal of a token that cannot be sent or that the
+// session reader would reject. Every later request carries the token in a header; one that could
+// end that header and start another (or is no header value at all) is never stored.
 Result<QString, ClientError> issuedToken(const ObjectResult& result, const QString& missing) {
     if (!result.ok()) {
         return Result<QString, ClientError>::failure(result.error());
@@ -57,9 +59,14 @@ Result<QString, ClientError> issuedToken(const ObjectResult& result, const QStri
     if (!token || token->isEmpty()) {
         return Result<QString, ClientError>::failure(answerError(result.value(), missing));
     }
-    if (!ServiceHttp::isValidToken(*token)) {
+    if (!ServiceHttp::isValidToken(*token) || !OrluneAuthStore::hasPayload(*token)) {
         return Result<QString, ClientError>::failure(
             {u"sign-in failed: the service sent an invalid token"_s});
+    }
+    // The session reader would sign the user out at the first request: no sign-in at all.
+    if (OrluneAuthStore::isExpired(*token, double(QDateTime::currentMSecsSinceEpoch()) / 1000.0)) {
+        return Result<QString, ClientError>::failure(
+            {u"sign-in failed: the service sent a session that has already expired"_s});
     }
     return Result<QString, ClientError>::success(*token);
 }

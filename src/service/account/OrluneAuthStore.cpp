@@ -224,11 +224,15 @@ bool isAuthenticated() {
     return usableToken().has_value();
 }
 
+bool hasPayload(const QString& token) {
+    return token.split(u'.', Qt::SkipEmptyParts).size() >= 2;
+}
+
 bool isExpired(const QString& token, double nowSeconds) {
-    const QStringList pieces = token.split(u'.', Qt::SkipEmptyParts);
-    if (pieces.size() < 2) {
+    if (!hasPayload(token)) {
         return true;
     }
+    const QStringList pieces = token.split(u'.', Qt::SkipEmptyParts);
     // base64url to standard Base64 with its padding; a character outside the alphabet (any
     // non-ASCII one included) then fails the strict decode.
     QByteArray payload = pieces.at(1).toLatin1();

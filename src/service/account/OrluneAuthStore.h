@@ -51,4 +51,7 @@ bool isAuthenticated();
 // not decode counts as not expired and is left for the service to refuse.
 bool isExpired(const QString& token, double nowSeconds);
 
+// Whether the token has the payload piece that isExpired reads; one without it is expired.
+bool hasPayload(const QString& token);
+
 } // namespace OrluneAuthStore

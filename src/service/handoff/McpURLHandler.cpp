@@ -69,7 +69,7 @@ QString shownLink(const QUrl& url) {
 }
 
 void handle(const QUrl& url, const Notify& notify, const Posts& posts,
-            const McpRunner::Candidates& candidates) {
+            const McpRunner::Candidates& candidates, std::chrono::milliseconds deadline) {
     if (url.scheme().compare(QLatin1String("orlune-mcp"), Qt::CaseInsensitive) != 0) {
         return;
     }
@@ -86,8 +86,8 @@ void handle(const QUrl& url, const Notify& notify, const Posts& posts,
     // The app object outlives every run, so the outcome is always delivered.
     BackgroundJobs::run(
         QCoreApplication::instance(), BackgroundJobs::Priority::userInitiated,
-        [key = *key, candidates] {
-            return McpRunner::run({QStringLiteral("provision"), key}, candidates);
+        [key = *key, candidates, deadline] {
+            return McpRunner::run({QStringLiteral("provision"), key}, candidates, deadline);
         },
         [key = *key, notify, posts](const RunResult& result) {
             McpKeyStore::invalidateCache();

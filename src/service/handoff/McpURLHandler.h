@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -20,10 +21,18 @@ struct Posts {
     std::function<void()> showConnect;    // after a run that stored the key
 };
 
+// How long the companion may take to store a key. Storing it writes one small file, which takes
+// well under a second even when npx starts the companion; a minute also leaves room for npx to
+// fetch the package on a slow line. A run still going then is stuck, and would hold a job thread
+// and leave the user without any answer.
+inline constexpr std::chrono::seconds provisionDeadline{60};
+
 // Links of another scheme are ignored silently. The companion runs on the job pool; its outcome
-// comes back to `notify` and `posts` on the main thread.
+// comes back to `notify` and `posts` on the main thread. A run past `deadline` is stopped and
+// reported as a failed hand-off.
 void handle(const QUrl& url, const Notify& notify, const Posts& posts = {},
-            const McpRunner::Candidates& candidates = McpRunner::Candidates::standard());
+            const McpRunner::Candidates& candidates = McpRunner::Candidates::standard(),
+            std::chrono::milliseconds deadline = provisionDeadline);
 
 // The value of the link's first query item named exactly "key", fully decoded and trimmed.
 std::optional<QString> keyIn(const QUrl& url);

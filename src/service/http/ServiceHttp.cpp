@@ -4,6 +4,7 @@
 #include "McpRunner.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -28,6 +29,10 @@ QNetworkAccessManager* manager() {
         instance = new QNetworkAccessManager(QCoreApplication::instance());
     }
     return instance;
+}
+
+bool isSuccess(std::optional<int> status) {
+    return status && *status >= 200 && *status <= 299;
 }
 
 // Why the app ended a transfer itself.
@@ -70,7 +75,13 @@ bool answeredDespiteError(QNetworkReply* reply, std::optional<int> status) {
     return *status >= 300 && reply->error() >= QNetworkReply::ContentAccessDenied;
 }
 
+const QString cutOff = u"the service's answer was cut off"_s;
+
 QString failureText(QNetworkReply* reply, bool hasStatus) {
+    // The answer had begun when the connection went.
+    if (hasStatus && reply->error() == QNetworkReply::RemoteHostClosedError) {
+        return cutOff;
+    }
     switch (reply->error()) {
     // The app never cancels a request itself except through its own limits, which are marked;
     // a cancelled transfer is Qt's idle timeout.
@@ -105,8 +116,39 @@ ServiceHttp::Received copyOf(QNetworkReply* reply, Stop stop) {
         received.failure = failureText(reply, received.status.has_value());
     } else {
         received.body = reply->readAll();
+        // Qt 6.4 sometimes finishes an answer whose connection broke early as if it were whole.
+        // A declared length (which Qt drops when it decodes a compressed body) tells how much
+        // should have come.
+        bool declared = false;
+        const qint64 length = reply->rawHeader("Content-Length").toLongLong(&declared);
+        if (declared && received.body.size() < length && isSuccess(received.status)) {
+            received.failure = cutOff;
+            received.body.clear();
+        }
+        received.endUnchecked = !declared;
     }
     return received;
+}
+
+// Without a declared length (a chunked or compressed body, or one the close ends) nothing tells
+// whether the last chunk or the end of the compressed stream came; the body's own end is the sign
+// left. A successful JSON answer whose document is missing or stops short is taken as cut off:
+// every answer of the service is one JSON document. (A document that came whole, with only the
+// final empty chunk missing, is read: nothing of it was lost.)
+ServiceHttp::Received checkedEnd(const ServiceHttp::Received& received) {
+    if (received.failure || !received.endUnchecked || !isSuccess(received.status) ||
+        received.status == 204 || !ServiceHttp::isJsonMediaType(received.contentType)) {
+        return received;
+    }
+    QJsonParseError error{};
+    QJsonDocument::fromJson(received.body, &error);
+    if (!received.body.isEmpty() && error.error == QJsonParseError::NoError) {
+        return received;
+    }
+    ServiceHttp::Received cut = received;
+    cut.failure = cutOff;
+    cut.body.clear();
+    return cut;
 }
 
 // Ends the transfer for `why` unless it is already over or was ended for another reason.
@@ -128,6 +170,12 @@ QString userAgent() {
     const QLatin1StringView platform(" (Linux)");
 #endif
     return QLatin1StringView("Orlune/") + McpRunner::packageVersion() + platform;
+}
+
+bool isJsonMediaType(QByteArrayView contentType) {
+    const qsizetype parameters = contentType.indexOf(';');
+    const QByteArrayView type = parameters < 0 ? contentType : contentType.first(parameters);
+    return type.trimmed().compare("application/json", Qt::CaseInsensitive) == 0;
 }
 
 bool isValidToken(const QString& token) {
@@ -195,12 +243,12 @@ void send(const Outgoing& outgoing, Work work) {
                 deliverReady();
             };
             if (received.body.size() <= largeBody) {
-                ready(work(received));
+                ready(work(checkedEnd(received)));
                 return;
             }
             BackgroundJobs::run(
                 QCoreApplication::instance(), BackgroundJobs::Priority::userInitiated,
-                [work, received] { return work(received); }, ready);
+                [work, received] { return work(checkedEnd(received)); }, ready);
         },
         Qt::QueuedConnection);
 }

@@ -20,6 +20,10 @@ QString userAgent();
 // spaces. Anything else (a line break above all) could end the header and start another.
 bool isValidToken(const QString& token);
 
+// Whether a Content-Type value names JSON: its media type, before any parameters, is
+// application/json in any case. A parameter that mentions JSON does not count.
+bool isJsonMediaType(QByteArrayView contentType);
+
 // The largest answer accepted, decoded. The service's biggest answers (a full deck, a long
 // provenance trace) stay far below a megabyte; 32 MiB leaves room for any real account while a
 // runaway or hostile answer is stopped before it fills memory.
@@ -39,12 +43,15 @@ struct Outgoing {
 struct Received {
     // The exchange failed before it gave an answer to classify: the user-facing text ("the
     // request timed out", "the service's answer is too large", the platform's description of a
-    // broken connection). An answer with a status of 400 or more is classified by its status
-    // instead, even when its body was lost.
+    // broken connection, "the service's answer was cut off"). An answer with a status of 400 or
+    // more is classified by its status instead, even when its body was lost.
     std::optional<QString> failure;
     std::optional<int> status; // none: the answer was not HTTP
     QByteArray contentType;
     QByteArray body;
+    // No length was declared for the body (chunked, compressed, or ended by the close), so its
+    // end could not be counted.
+    bool endUnchecked = false;
 };
 
 // Turns a finished exchange into the caller's result; runs on any thread.

@@ -72,6 +72,17 @@ private slots:
         QTest::newRow("200 object") << 200 << json << uR"({"ok":true})"_s << QString();
         QTest::newRow("200 object, charset")
             << 200 << u"application/json; charset=utf-8"_s << uR"({"ok":true})"_s << QString();
+        // The media type is read, not searched for.
+        QTest::newRow("200 object, capitals")
+            << 200 << u"Application/JSON"_s << uR"({"ok":true})"_s << QString();
+        QTest::newRow("200 object, charset without a space")
+            << 200 << u"application/json;charset=UTF-8"_s << uR"({"ok":true})"_s << QString();
+        QTest::newRow("200 object, type named in a parameter")
+            << 200 << u"text/plain; x=application/json"_s << uR"({"ok":true})"_s << unreachable;
+        QTest::newRow("200 object, longer type")
+            << 200 << u"application/json-seq"_s << uR"({"ok":true})"_s << unreachable;
+        QTest::newRow("200 object, suffixed type")
+            << 200 << u"application/problem+json"_s << uR"({"ok":true})"_s << unreachable;
         QTest::newRow("200 array") << 200 << json << u"[1]"_s << unreachable;
         QTest::newRow("200 empty body") << 200 << json << QString() << unreachable;
         QTest::newRow("200 broken json") << 200 << json << uR"({"ok":)"_s << unreachable;
@@ -203,23 +214,26 @@ private slots:
             << u"requestCode"_s << 429 << uR"({"ok":true})"_s << u"request failed"_s << none;
 
         const QString token = JwtFixture::expiringIn(3600);
+        // Tokens the session reader takes: one that ends in an hour, one without an "exp".
+        const QString t1 = JwtFixture::expiringIn(3600);
+        const QString t2 = JwtFixture::withPayload({{u"sub"_s, u"ada"_s}});
         QTest::newRow("verify: full answer")
             << u"verifyCode"_s << 200
             << uR"({"token":"%1","username":"juno_w","has_app_access":true,"email":"x@y.z"})"_s.arg(
                    token)
             << QString() << OrluneSession{token, typedEmail, u"juno_w"_s, true};
         QTest::newRow("verify: no username")
-            << u"verifyCode"_s << 200 << uR"({"token":"t1","has_app_access":true})"_s << QString()
-            << OrluneSession{u"t1"_s, typedEmail, typedEmail, true};
+            << u"verifyCode"_s << 200 << uR"({"token":"%1","has_app_access":true})"_s.arg(t1)
+            << QString() << OrluneSession{t1, typedEmail, typedEmail, true};
         QTest::newRow("verify: username not a string")
-            << u"verifyCode"_s << 200 << uR"({"token":"t1","username":7})"_s << QString()
-            << OrluneSession{u"t1"_s, typedEmail, typedEmail, false};
+            << u"verifyCode"_s << 200 << uR"({"token":"%1","username":7})"_s.arg(t1) << QString()
+            << OrluneSession{t1, typedEmail, typedEmail, false};
         QTest::newRow("verify: no app access flag")
-            << u"verifyCode"_s << 200 << uR"({"token":"t1","username":"j"})"_s << QString()
-            << OrluneSession{u"t1"_s, typedEmail, u"j"_s, false};
+            << u"verifyCode"_s << 200 << uR"({"token":"%1","username":"j"})"_s.arg(t1) << QString()
+            << OrluneSession{t1, typedEmail, u"j"_s, false};
         QTest::newRow("verify: app access as a string")
-            << u"verifyCode"_s << 200 << uR"({"token":"t1","has_app_access":"true"})"_s << QString()
-            << OrluneSession{u"t1"_s, typedEmail, typedEmail, false};
+            << u"verifyCode"_s << 200 << uR"({"token":"%1","has_app_access":"true"})"_s.arg(t1)
+            << QString() << OrluneSession{t1, typedEmail, typedEmail, false};
         QTest::newRow("verify: empty token with error")
             << u"verifyCode"_s << 200 << uR"({"token":"","error":"code expired"})"_s
             << u"code expired"_s << none;
@@ -228,7 +242,7 @@ private slots:
         QTest::newRow("verify: token not a string")
             << u"verifyCode"_s << 200 << uR"({"token":5})"_s << u"invalid code"_s << none;
         QTest::newRow("verify: 401 with token and error")
-            << u"verifyCode"_s << 401 << uR"({"token":"t1","error":"wrong code"})"_s
+            << u"verifyCode"_s << 401 << uR"({"token":"%1","error":"wrong code"})"_s.arg(t1)
             << u"wrong code"_s << none;
         // A token goes into a header at every later request; one that could end that header
         // and start another is no session.
@@ -240,14 +254,50 @@ private slots:
         QTest::newRow("verify: non-ascii token")
             << u"verifyCode"_s << 200 << uR"({"token":"t\u00e91"})"_s << badToken << none;
         QTest::newRow("verify: 401 with token only")
-            << u"verifyCode"_s << 401 << uR"({"token":"t1"})"_s << u"request failed"_s << none;
+            << u"verifyCode"_s << 401 << uR"({"token":"%1"})"_s.arg(t1) << u"request failed"_s
+            << none;
+
+        // Only a session the app will then use is a sign-in: the session reader's rules decide.
+        const auto verify = [](const QString& shape) {
+            return uR"({"token":"%1","has_app_access":true})"_s.arg(shape);
+        };
+        const QString expiredNow =
+            u"sign-in failed: the service sent a session that has already expired"_s;
+        const QString hourAgo = JwtFixture::expiringIn(-3600);
+        const QString justPast = JwtFixture::expiringIn(-10);
+        const QString oddPayload = JwtFixture::withPayloadPiece(u"not*base64"_s);
+        const QString expAsText = JwtFixture::withPayload({{u"exp"_s, u"0"_s}});
+        QTest::newRow("verify: expired an hour ago")
+            << u"verifyCode"_s << 200 << verify(hourAgo) << expiredNow << none;
+        QTest::newRow("verify: expired 40 s ago")
+            << u"verifyCode"_s << 200 << verify(JwtFixture::expiringIn(-40)) << expiredNow << none;
+        QTest::newRow("verify: expired 10 s ago, within the reader's leeway")
+            << u"verifyCode"_s << 200 << verify(justPast) << QString()
+            << OrluneSession{justPast, typedEmail, typedEmail, true};
+        QTest::newRow("verify: one piece, no payload")
+            << u"verifyCode"_s << 200 << verify(u"abc"_s) << badToken << none;
+        QTest::newRow("verify: empty payload between dots")
+            << u"verifyCode"_s << 200 << verify(u"abc.."_s) << badToken << none;
+        QTest::newRow("verify: payload that does not decode is left to the service")
+            << u"verifyCode"_s << 200 << verify(oddPayload) << QString()
+            << OrluneSession{oddPayload, typedEmail, typedEmail, true};
+        QTest::newRow("verify: exp as text is left to the service")
+            << u"verifyCode"_s << 200 << verify(expAsText) << QString()
+            << OrluneSession{expAsText, typedEmail, typedEmail, true};
+        QTest::newRow("apple: expired")
+            << u"signInWithApple"_s << 200 << uR"({"token":"%1"})"_s.arg(hourAgo) << expiredNow
+            << none;
+        QTest::newRow("apple: no payload")
+            << u"signInWithApple"_s << 200 << uR"({"token":"abc"})"_s << badToken << none;
 
         QTest::newRow("apple: full answer")
             << u"signInWithApple"_s << 200
-            << uR"({"token":"t2","email":"ada@example.org","username":"ada","has_app_access":false})"_s
-            << QString() << OrluneSession{u"t2"_s, u"ada@example.org"_s, u"ada"_s, true};
-        QTest::newRow("apple: token only") << u"signInWithApple"_s << 200 << uR"({"token":"t2"})"_s
-                                           << QString() << OrluneSession{u"t2"_s, {}, {}, true};
+            << uR"({"token":"%1","email":"ada@example.org","username":"ada","has_app_access":false})"_s
+                   .arg(t2)
+            << QString() << OrluneSession{t2, u"ada@example.org"_s, u"ada"_s, true};
+        QTest::newRow("apple: token only")
+            << u"signInWithApple"_s << 200 << uR"({"token":"%1"})"_s.arg(t2) << QString()
+            << OrluneSession{t2, {}, {}, true};
         QTest::newRow("apple: empty token") << u"signInWithApple"_s << 200 << uR"({"token":""})"_s
                                             << u"apple sign-in failed"_s << none;
         QTest::newRow("apple: token with LF")

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -33,7 +34,8 @@ struct Outcome {
     int showConnectPosts = 0;
 };
 
-Outcome handleAndSettle(const QString& url) {
+Outcome handleAndSettle(const QString& url,
+                        std::chrono::milliseconds deadline = McpURLHandler::provisionDeadline) {
     auto outcome = std::make_shared<Outcome>();
     McpURLHandler::handle(
         QUrl(url),
@@ -44,7 +46,7 @@ Outcome handleAndSettle(const QString& url) {
             .keyProvisioned = [outcome] { ++outcome->provisionedPosts; },
             .showConnect = [outcome] { ++outcome->showConnectPosts; },
         },
-        StandInCompanion::candidates());
+        StandInCompanion::candidates(), deadline);
     // A run is done when its queued outcome has been delivered on this thread.
     BackgroundJobs::pool().waitForDone(30000);
     QCoreApplication::processEvents();
@@ -155,6 +157,28 @@ private slots:
         QCOMPARE(outcome.notifications,
                  (QList<QStringList>{{u"MCP key handoff failed"_s,
                                       link(u"rejected @… (see <https://x.test/?a&b>)"_s)}}));
+        QCOMPARE(outcome.provisionedPosts, 1);
+        QCOMPARE(outcome.showConnectPosts, 0);
+        QVERIFY(!QFile::exists(home.filePath(tokenFile)));
+    }
+
+    // A companion that never finishes is stopped at the deadline, and the user hears that the
+    // hand-off failed instead of nothing at all.
+    void hungRunIsStopped() {
+        TestHome home;
+        StandInCompanion::Switch delay("ORLUNE_COMPANION_DELAY_MS", "3600000");
+        StandInCompanion::Switch delayed("ORLUNE_COMPANION_DELAY_COMMAND", "provision");
+        QElapsedTimer clock;
+        clock.start();
+
+        const Outcome outcome =
+            handleAndSettle(link(u"orlune-mcp://provision?key=@S3cretPart"_s), 500ms);
+
+        QVERIFY(clock.elapsed() < 20000);
+        QCOMPARE(outcome.notifications,
+                 (QList<QStringList>{{u"MCP key handoff failed"_s,
+                                      u"The command did not finish within 0.5 seconds and was "
+                                      u"stopped."_s}}));
         QCOMPARE(outcome.provisionedPosts, 1);
         QCOMPARE(outcome.showConnectPosts, 0);
         QVERIFY(!QFile::exists(home.filePath(tokenFile)));

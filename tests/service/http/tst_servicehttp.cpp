@@ -1,4 +1,5 @@
 #include "DevService.h"
+#include "RawHttpServer.h"
 #include "ServiceHttp.h"
 
 #include <QCoreApplication>
@@ -72,6 +73,76 @@ private slots:
         QCOMPARE(read.at(1).size, 7);
         QVERIFY(read.at(1).onMainThread);
         QCOMPARE(deliveredOnMain, (QList<bool>{true, true}));
+    }
+
+    // An answer cut short by a closed connection is a failure, never a body taken as whole.
+    // Qt 6.4 finishes some of these without an error, so each answer is sent several times.
+    void cutOffAnswers_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QByteArray>("body"); // empty: cut off every time
+
+        const QByteArray object = R"({"n":1})";
+        const QByteArray json = "Content-Type: application/json";
+        const QByteArray chunked = "Transfer-Encoding: chunked";
+        const auto head = [&](const QByteArrayList& more) {
+            return RawHttpServer::head("200 OK", QByteArrayList{json} + more);
+        };
+        // Long enough that a cut-off compressed stream still inflates to part of it.
+        const QByteArray text = "{\"text\":\"" + QByteArray(4000, 'x') + "\"}";
+        // The "deflate" coding is a zlib stream: qCompress's output without its length prefix.
+        const QByteArray deflated = qCompress(text).mid(4);
+        const QByteArray deflate = "Content-Encoding: deflate";
+
+        QTest::newRow("length kept") << head({RawHttpServer::contentLength(7)}) + object << object;
+        QTest::newRow("shorter than its length")
+            << head({RawHttpServer::contentLength(100)}) + object << QByteArray();
+        QTest::newRow("chunked, with its last chunk")
+            << head({chunked}) + "4\r\n{\"n\"\r\n3\r\n:1}\r\n0\r\n\r\n"
+            << object;
+        QTest::newRow("chunked, cut inside the document") << head({chunked}) + "4\r\n{\"n\"\r\n"
+                                                          << QByteArray();
+        QTest::newRow("chunked, cut inside a chunk")
+            << head({chunked}) + "7\r\n{\"n\"" << QByteArray();
+        QTest::newRow("chunked, cut before the first chunk") << head({chunked}) << QByteArray();
+        QTest::newRow("ended by the close, cut inside the document")
+            << head({}) + "{\"n\"" << QByteArray();
+        QTest::newRow("compressed, whole")
+            << head({deflate, RawHttpServer::contentLength(deflated.size())}) + deflated << text;
+        QTest::newRow("compressed, shorter than its length")
+            << head({deflate, RawHttpServer::contentLength(deflated.size())}) +
+                   deflated.first(deflated.size() / 2)
+            << QByteArray();
+    }
+
+    void cutOffAnswers() {
+        QFETCH(QByteArray, answer);
+        QFETCH(QByteArray, body);
+        RawHttpServer server;
+        QVERIFY(server.listen());
+        server.answer(answer);
+        struct Seen {
+            std::optional<QString> failure;
+            QByteArray body;
+        };
+        const ServiceHttp::Classify<Seen> classify = [](const ServiceHttp::Received& r) {
+            return Seen{r.failure, r.body};
+        };
+        for (int run = 0; run < 12; ++run) {
+            std::optional<Seen> seen;
+            ServiceHttp::send<Seen>({.url = server.origin(),
+                                     .method = "GET",
+                                     .timeout = 15s,
+                                     .bearerToken = {},
+                                     .body = std::nullopt},
+                                    classify, [&seen](const Seen& s) { seen = s; });
+            QVERIFY(QTest::qWaitFor([&] { return seen.has_value(); }, 15000));
+            if (body.isEmpty()) {
+                QCOMPARE(seen->failure.value_or(u"whole"_s), u"the service's answer was cut off"_s);
+            } else {
+                QCOMPARE(seen->failure.value_or(u"whole"_s), u"whole"_s);
+                QCOMPARE(seen->body, body);
+            }
+        }
     }
 };
 

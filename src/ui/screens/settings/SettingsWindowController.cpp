@@ -1,6 +1,5 @@
 #include "SettingsWindowController.h"
 
-#include "FdaChecker.h"
 #include "OrluneScreens.h"
 #include "SettingsWindow.h"
 
@@ -69,12 +68,9 @@ void SettingsWindowController::present(const QString& focus) {
     window_->show();
     window_->raise();
     window_->requestActivate();
-    // The card shows what the probe finds now, not what an earlier probe recorded.
-    FdaChecker::checkAndPersist();
-    if (const auto& recheck = view_->actions().recheckFda) {
-        recheck();
-    }
     view_->refreshLocalState();
+    // The card then shows what the probe finds now, not what an earlier probe recorded.
+    view_->recheck();
 }
 
 bool SettingsWindowController::isVisible() const {

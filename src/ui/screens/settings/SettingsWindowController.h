@@ -27,9 +27,9 @@ public:
         QObject* parent = nullptr);
     ~SettingsWindowController() override;
 
-    // Shows the window in front, probes disk access, hands the result to the app and re-reads
-    // the screen's state. `focus` names what the caller cares about ("fda"); the screen shows
-    // the same either way.
+    // Shows the window in front, re-reads the screen's state and probes disk access on the job
+    // pool; the probe's result reaches the card and the app when it is in (recheckFinished).
+    // `focus` names what the caller cares about ("fda"); the screen shows the same either way.
     void present(const QString& focus = {});
     bool isVisible() const;
 

@@ -1,6 +1,7 @@
 #include "AppState.h"
 #include "DiskAccessWording.h"
 #include "FdaChecker.h"
+#include "FifoWatchdog.h"
 #include "NativeSettingsView.h"
 #include "OrluneNotifications.h"
 #include "OrluneTheme.h"
@@ -46,7 +47,7 @@ void makeReadableDatabase(const TestHome& home) {
     QCOMPARE(rc, SQLITE_OK);
 }
 
-enum class Database { readable, unreadable, missing };
+enum class Database { readable, unreadable, missing, fifo };
 
 void makeDatabase(const TestHome& home, Database database) {
     switch (database) {
@@ -58,6 +59,9 @@ void makeDatabase(const TestHome& home, Database database) {
         QDir().mkpath(home.filePath(messagesDb));
         break;
     case Database::missing:
+        break;
+    case Database::fifo:
+        home.makeFifo(messagesDb);
         break;
     }
 }
@@ -115,8 +119,12 @@ private:
             controller_ =
                 std::make_unique<SettingsWindowController>(actions, StandInCompanion::candidates());
         }
+        QSignalSpy probed(view(), &NativeSettingsView::recheckFinished);
         controller_->present();
+        // The probe runs on the job pool; the window is up before its answer.
+        QVERIFY(view()->rechecking());
         QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(probed.wait(30000));
     }
 
     // Clicks a control that starts a run and waits for its result.
@@ -159,6 +167,7 @@ private slots:
             << Database::unreadable << FdaStatus::denied << OrluneTheme::err();
         QTest::newRow("missing") << Database::missing << FdaStatus::noImessage
                                  << OrluneTheme::warn();
+        QTest::newRow("fifo") << Database::fifo << FdaStatus::denied << OrluneTheme::err();
     }
 
     // Presenting probes at once, so the card shows the database as it is now, whatever an
@@ -169,13 +178,15 @@ private slots:
         QFETCH(QColor, dot);
         home_->write(u".orlune/fda-status.json"_s, R"({"ok":true})");
         makeDatabase(*home_, database);
+        const FifoWatchdog watchdog(home_->filePath(messagesDb), std::chrono::seconds(10));
         present();
+        QVERIFY2(!watchdog.fired(), "the probe waited on the FIFO");
         QCOMPARE(FdaChecker::loadPersistedStatus(), status);
         QCOMPARE(item(u"fdaDot"_s)->property("color").value<QColor>(), dot);
         QCOMPARE(text(u"fdaTitle"_s), DiskAccessWording::settingsCard(status).title);
         QVERIFY(shown(u"recheck"_s));
         QVERIFY(!shown(u"grantAccess"_s));
-        QCOMPARE(actions_, QStringList{u"fda status"_s});
+        QCOMPARE(actions_, (QStringList{u"fda status"_s, u"menu"_s}));
         QCOMPARE(text(u"healthLine"_s),
                  u"Status: "_s + AppState::overallHealth(status).replace(u'_', u' '));
     }
@@ -206,6 +217,7 @@ private slots:
         const Switch fail("ORLUNE_COMPANION_FAIL_COMMAND", failing);
         makeReadableDatabase(*home_);
         present();
+        actions_.clear();
         clickAndWaitForRun(u"syncImessage"_s);
         QVERIFY2(text(u"statusMessage"_s).startsWith(message),
                  qPrintable(text(u"statusMessage"_s)));
@@ -256,6 +268,7 @@ private slots:
         home_->write(configFile, rejected);
         makeReadableDatabase(*home_);
         present();
+        actions_.clear();
         clickAndWaitForRun(u"syncImessage"_s);
         click(u"tabSchedule"_s);
         window()->close();
