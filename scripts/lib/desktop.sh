@@ -207,15 +207,16 @@ shot() {
 
 # A home folder for the app: the stand-in companion, the sync launcher and the app on PATH (in
 # DIR/bin, where the companion finds the programs its login and schedule files name),
-# and a small Messages-shaped database so that the disk-access probe finds access granted.
-#   app_home DIR BUILD      then HOME=DIR/home and PATH starts with DIR/bin
+# and a small Messages-shaped database so that the disk-access probe finds access granted; with
+# "no-messages" the home has no ~/Library at all, as on most Linux desktops.
+#   app_home DIR BUILD [no-messages]    then HOME=DIR/home and PATH starts with DIR/bin
 app_home() {
     local dir=$1 build=$2
     mkdir -p "$dir/home" "$dir/bin"
     ln -sf "$ROOT/tools/companion/bin/orlune-mcp.js" "$dir/bin/orlune-mcp"
     ln -sf "$build/src/launcher/orlune-sync" "$dir/bin/orlune-sync"
     ln -sf "$build/src/app/Orlune" "$dir/bin/Orlune"
-    /usr/bin/python3 - "$dir/home/Library/Messages/chat.db" <<'PY'
+    [ "${3:-}" = no-messages ] || /usr/bin/python3 - "$dir/home/Library/Messages/chat.db" <<'PY'
 import os, sqlite3, sys
 path = sys.argv[1]
 os.makedirs(os.path.dirname(path), exist_ok=True)

@@ -1,7 +1,6 @@
 #include "MenuModel.h"
 
 #include "AppState.h"
-#include "DiskAccessWording.h"
 
 namespace MenuModel {
 
@@ -61,17 +60,23 @@ MenuInputs readInputs(FdaStatus fda, bool signedIn) {
 
 QList<MenuItem> build(const MenuInputs& in) {
     QList<MenuItem> items{line(QStringLiteral("Orlune")), line(in.header)};
-    if (const QString status = DiskAccessWording::menuStatusLine(in.fda); !status.isEmpty()) {
+    if (const QString status = DiskAccessWording::menuStatusLine(in.fda, in.platform);
+        !status.isEmpty()) {
         items << line(status);
     }
     if (in.fda == FdaStatus::denied) {
-        items << item(DiskAccessWording::menuFixItem(), MenuAction::openFdaFromMenu);
+        items << item(DiskAccessWording::menuFixItem(in.platform), MenuAction::openFdaFromMenu);
     }
     if (in.update.available) {
         items << item(QStringLiteral("Update to v") + in.update.latest + QStringLiteral("…"),
                       MenuAction::installUpdate);
     }
-    items << separator() << item(QStringLiteral("Sync iMessage Now"), MenuAction::syncImessage)
+    // Without a database to sync from, the item stays greyed under the line that says so.
+    const QString syncImessage = QStringLiteral("Sync iMessage Now");
+    items << separator()
+          << (DiskAccessWording::offersImessageSync(in.fda, in.platform)
+                  ? item(syncImessage, MenuAction::syncImessage)
+                  : line(syncImessage))
           << item(QStringLiteral("Run Background Job Now"), MenuAction::kickDaemon) << separator()
           << item(QStringLiteral("Open Orlune"), MenuAction::openThread, QStringLiteral("t"))
           << item(QStringLiteral("Connect…"), MenuAction::openConnect, QStringLiteral("k"))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DiskAccessWording.h"
 #include "FdaStatus.h"
 #include "UpdateInfo.h"
 
@@ -43,6 +44,7 @@ struct MenuInputs {
     bool menuAtLoginInstalled = false;
     bool backgroundSyncInstalled = false;
     bool signedIn = false;
+    DiskAccessWording::Platform platform = DiskAccessWording::current();
 };
 
 namespace MenuModel {

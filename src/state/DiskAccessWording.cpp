@@ -33,6 +33,10 @@ QString menuStatusLine(FdaStatus status, Platform platform) {
     return {};
 }
 
+bool offersImessageSync(FdaStatus status, Platform platform) {
+    return platform == Platform::macOS || status != FdaStatus::noImessage;
+}
+
 QString unreadableTooltip(Platform platform) {
     return platform == Platform::macOS ? u"Orlune — needs Full Disk Access"_s
                                        : u"Orlune — cannot read Messages"_s;
@@ -100,6 +104,14 @@ SettingsCard settingsCard(FdaStatus status, Platform platform) {
             u"here."_s};
 }
 
+QString settingsHealthLine(const QString& health, Platform platform) {
+    // The health code names macOS's permission; elsewhere the database is simply unreadable.
+    if (platform == Platform::Linux && health == u"needs_full_disk_access") {
+        return u"Status: Messages database unreadable"_s;
+    }
+    return u"Status: "_s + QString(health).replace(u'_', u' ');
+}
+
 ConnectTexts connectTexts(FdaStatus status, Platform platform) {
     const bool mac = platform == Platform::macOS;
     QString detail;
@@ -117,13 +129,36 @@ ConnectTexts connectTexts(FdaStatus status, Platform platform) {
         detail = mac ? u"no Messages db"_s : u"not on this computer"_s;
         break;
     }
+    const bool granted = status == FdaStatus::granted;
     if (mac) {
-        return {u"Full Disk Access"_s, detail, u"needs FDA"_s, u"needs FDA first"_s,
+        return {u"Full Disk Access"_s,
+                detail,
+                u"needs FDA"_s,
+                granted ? u"recommended"_s : u"needs FDA first"_s,
+                granted,
                 u"Grant Full Disk Access"_s};
     }
     // The button opens Settings, whose card says how to make the database readable.
-    return {u"Messages database"_s, detail, u"needs the database"_s, u"needs the database first"_s,
+    return {u"Messages database"_s,
+            detail,
+            status == FdaStatus::unknown ? u"checking…"_s : u"needs the database"_s,
+            u"recommended"_s,
+            true,
             u"Check Messages Access"_s};
+}
+
+QString connectBackgroundInstalled(FdaStatus status, int intervalHours, Platform platform) {
+    if (platform == Platform::macOS) {
+        return u"Background sync runs every few minutes. iMessage stays fresh without manual "
+               u"sync."_s;
+    }
+    const QString schedule =
+        u"Background sync runs every %1h, the first time %1h from now."_s.arg(intervalHours);
+    if (status == FdaStatus::granted) {
+        return schedule + u" iMessage stays fresh without manual sync."_s;
+    }
+    // Without the database only the other sources have anything to collect.
+    return schedule + u" Choose what it collects in Settings → Schedule."_s;
 }
 
 QString readEmptyState(FdaStatus status, Platform platform) {
@@ -136,6 +171,10 @@ QString readEmptyState(FdaStatus status, Platform platform) {
     if (status == FdaStatus::denied) {
         return u"The Messages database on this computer cannot be read, so iMessage cannot "
                u"sync. See Settings."_s;
+    }
+    if (status == FdaStatus::unknown) {
+        // Not probed yet: Settings' card says the same.
+        return u"Checking for Messages… Tap Load Thread for the cards on the server."_s;
     }
     return u"The Messages database is not on this computer, so iMessage does not sync from "
            u"here. Tap Load Thread for the cards on the server."_s;

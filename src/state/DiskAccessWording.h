@@ -17,6 +17,9 @@ Platform current();
 
 // The menu's disabled status line under the header; empty when the status needs none.
 QString menuStatusLine(FdaStatus status, Platform platform = current());
+// Whether a manual iMessage sync (the menu item, the Settings button) is offered. Only a computer
+// known to have no Messages database has nothing to sync from; the status line says why.
+bool offersImessageSync(FdaStatus status, Platform platform = current());
 // The status item's tooltip while the database cannot be read.
 QString unreadableTooltip(Platform platform = current());
 // The menu item that helps with a denied database.
@@ -37,17 +40,27 @@ struct SettingsCard {
     bool offersGrant = false;
 };
 SettingsCard settingsCard(FdaStatus status, Platform platform = current());
+// Settings' "Status: " line for a health code of AppState::overallHealth.
+QString settingsHealthLine(const QString& health, Platform platform = current());
 
-// The Connect sheet's disk-access row (its title and detail), what the rows that depend on it
-// read while the database cannot be read, and the button that helps with a denied database.
+// The Connect sheet's disk-access row (its title and detail), what the iMessage row reads while
+// the database cannot be read, what the background sync row reads while the job is not installed
+// and whether the sheet offers to install it, and the button that helps with a denied database.
+// On macOS the job is offered once access is granted. Elsewhere it also collects browser,
+// calendar and shell history, so it is offered whatever the database's state.
 struct ConnectTexts {
     QString rowTitle;
     QString detail;
     QString imessageBlocked;
-    QString backgroundBlocked;
+    QString backgroundPending;
+    bool offersBackgroundInstall = false;
     QString fixButton;
 };
 ConnectTexts connectTexts(FdaStatus status, Platform platform = current());
+// The sheet's message after the background job was installed. On Linux its timer first fires one
+// interval after it starts, then once per interval (docs/companion-linux.md).
+QString connectBackgroundInstalled(FdaStatus status, int intervalHours,
+                                   Platform platform = current());
 
 // The Read screen's empty state when no error is shown.
 QString readEmptyState(FdaStatus status, Platform platform = current());

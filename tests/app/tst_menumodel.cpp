@@ -27,13 +27,15 @@ QStringList describe(const QList<MenuItem>& items) {
 }
 
 MenuInputs inputs(FdaStatus fda, bool signedIn, bool agents,
-                  UpdateInfo update = {false, u"1.4.2"_s, u"1.4.2"_s}) {
+                  UpdateInfo update = {false, u"1.4.2"_s, u"1.4.2"_s},
+                  DiskAccessWording::Platform platform = DiskAccessWording::Platform::Linux) {
     return {.fda = fda,
             .header = u"No sync yet"_s,
             .update = update,
             .menuAtLoginInstalled = agents,
             .backgroundSyncInstalled = agents,
-            .signedIn = signedIn};
+            .signedIn = signedIn,
+            .platform = platform};
 }
 
 const QStringList middle{u"---"_s,
@@ -75,10 +77,24 @@ private slots:
                                         u"---"_s,
                                         u"(v1.4.2 · v1.5.0 available)"_s,
                                         u"Quit Orlune ^q"_s};
+        // Nothing to sync iMessage from: the item is greyed under the line that says why.
+        QStringList noSync = middle;
+        noSync[1] = u"(Sync iMessage Now)"_s;
         QTest::newRow("no messages database")
             << inputs(FdaStatus::noImessage, false, true)
             << QStringList{u"(Orlune)"_s, u"(No sync yet)"_s,
                            u"(No Messages Database on This Computer)"_s} +
+                   noSync + QStringList{u"Check for Updates"_s, u"---"_s} + tail;
+        QTest::newRow("macOS, no iMessage database")
+            << inputs(FdaStatus::noImessage, false, true, {false, u"1.4.2"_s, u"1.4.2"_s},
+                      DiskAccessWording::Platform::macOS)
+            << QStringList{u"(Orlune)"_s, u"(No sync yet)"_s, u"(No iMessage database)"_s} +
+                   middle + QStringList{u"Check for Updates"_s, u"---"_s} + tail;
+        QTest::newRow("macOS, denied")
+            << inputs(FdaStatus::denied, false, true, {false, u"1.4.2"_s, u"1.4.2"_s},
+                      DiskAccessWording::Platform::macOS)
+            << QStringList{u"(Orlune)"_s, u"(No sync yet)"_s, u"(Needs Full Disk Access)"_s,
+                           u"Grant Full Disk Access…"_s} +
                    middle + QStringList{u"Check for Updates"_s, u"---"_s} + tail;
         MenuInputs onlyMenuAgent = inputs(FdaStatus::granted, false, false);
         onlyMenuAgent.menuAtLoginInstalled = true;

@@ -516,7 +516,7 @@ QList<Shot> connectShots() {
         {QStringLiteral("connect-installed"),
          QStringLiteral("Connect: background sync installed from the sheet"),
          [=](OrluneAppViewModel& app, StandInService& service) {
-             connectProbe()->outcome = InstallOutcome{{true, {}, {}}, true};
+             connectProbe()->outcome = InstallOutcome{{true, {}, {}}, true, 4};
              return connectSheet(granted, {}, emptyToday, [install](ConnectSheetView& sheet) {
                  return install(sheet) &&
                         waitFor([&sheet] { return !sheet.installingBackgroundSync(); });

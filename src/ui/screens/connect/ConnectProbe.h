@@ -25,6 +25,8 @@ struct InstallOutcome {
     // Whether what the install is for exists after the run. The companion's exit status alone
     // does not say so: a run can end well and leave nothing behind.
     bool installed = false;
+    // For the background job: the interval it runs at, from the sync configuration it read.
+    int intervalHours = 0;
 };
 
 // Where the sheet reads local facts and runs installs. Reads of files, the keyring cache and

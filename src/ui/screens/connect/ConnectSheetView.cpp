@@ -130,9 +130,7 @@ void ConnectSheetView::installBackgroundSync() {
             installingBackgroundSync_ = false;
             backgroundSyncInstalled_ = o.installed;
             backgroundSyncMessage_ = outcomeMessage(
-                o,
-                u"Background sync runs every few minutes. iMessage stays fresh without manual "
-                u"sync."_s,
+                o, DiskAccessWording::connectBackgroundInstalled(fdaStatus_, o.intervalHours),
                 u"orlune-mcp finished, but background sync is not installed."_s);
             emit changed();
         });
@@ -175,9 +173,7 @@ QVariantList ConnectSheetView::rows() const {
     const QString imessage = !granted()  ? access.imessageBlocked
                              : connected ? u"connected"_s
                                          : u"sync from Settings"_s;
-    const QString background = backgroundSyncInstalled_ ? u"installed"_s
-                               : granted()              ? u"recommended"_s
-                                                        : access.backgroundBlocked;
+    const QString background = backgroundSyncInstalled_ ? u"installed"_s : access.backgroundPending;
     const QString link = !linkHandlerRegistered_   ? u"checking…"_s
                          : *linkHandlerRegistered_ ? u"Orlune app"_s
                                                    : u"not registered"_s;
@@ -222,7 +218,8 @@ QVariantList ConnectSheetView::actions() const {
     if (environment_.offersHandlerApp && !mcpReady_ && !handlerReady_) {
         buttons << button(u"installHandler"_s, u"Install fallback URL handler"_s, false);
     }
-    if (granted() && !backgroundSyncInstalled_) {
+    if (DiskAccessWording::connectTexts(fdaStatus_).offersBackgroundInstall &&
+        !backgroundSyncInstalled_) {
         buttons << button(u"installBackgroundSync"_s,
                           installingBackgroundSync_ ? u"Installing background sync…"_s
                                                     : u"Install background sync"_s,

@@ -6,6 +6,7 @@
 #include "McpKeyStore.h"
 #include "OrluneAuthStore.h"
 #include "SchemeRegistration.h"
+#include "SyncConfig.h"
 
 using namespace Qt::StringLiterals;
 
@@ -62,7 +63,8 @@ void LocalConnectProbe::install(QObject* owner, ConnectInstall what,
         owner, BackgroundJobs::Priority::userInitiated,
         [candidates = candidates_] {
             const RunResult result = McpRunner::run({u"daemon"_s, u"install"_s}, candidates);
-            return InstallOutcome{result, AppState::backgroundSyncInstalled()};
+            return InstallOutcome{result, AppState::backgroundSyncInstalled(),
+                                  SyncConfig::load().interval_hours};
         },
         std::move(done));
 }

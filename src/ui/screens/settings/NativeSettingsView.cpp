@@ -77,7 +77,11 @@ QString NativeSettingsView::lastSyncLine() const {
 }
 
 QString NativeSettingsView::healthLine() const {
-    return u"Status: "_s + QString(health_).replace(u'_', u' ');
+    return DiskAccessWording::settingsHealthLine(health_);
+}
+
+bool NativeSettingsView::offersImessageSync() const {
+    return DiskAccessWording::offersImessageSync(fdaStatus_);
 }
 
 QString NativeSettingsView::mcpKeyLine() const {
@@ -219,6 +223,9 @@ void NativeSettingsView::grantAccess() {
 }
 
 void NativeSettingsView::syncImessage() {
+    if (!offersImessageSync()) {
+        return;
+    }
     runSync({u"imessage"_s, u"sync"_s});
 }
 

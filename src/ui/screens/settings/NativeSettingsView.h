@@ -37,6 +37,8 @@ class NativeSettingsView : public QObject {
     Q_PROPERTY(bool rechecking READ rechecking NOTIFY localStateChanged)
     Q_PROPERTY(QString lastSyncLine READ lastSyncLine NOTIFY localStateChanged)
     Q_PROPERTY(QString healthLine READ healthLine NOTIFY localStateChanged)
+    // False on a computer known to have no Messages database; the card above says so.
+    Q_PROPERTY(bool offersImessageSync READ offersImessageSync NOTIFY localStateChanged)
     Q_PROPERTY(QString mcpKeyLine READ mcpKeyLine NOTIFY localStateChanged)
 
     Q_PROPERTY(bool syncing READ syncing NOTIFY runsChanged)
@@ -86,6 +88,7 @@ public:
     bool rechecking() const { return rechecking_; }
     QString lastSyncLine() const;
     QString healthLine() const;
+    bool offersImessageSync() const;
     QString mcpKeyLine() const;
 
     bool syncing() const { return runsInFlight_ > 0; }

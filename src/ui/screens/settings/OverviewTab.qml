@@ -36,6 +36,7 @@ Column {
             objectName: "syncImessage"
             primary: true
             text: "Sync iMessage now"
+            enabled: root.view.offersImessageSync
             onActivated: root.view.syncImessage()
         }
         SettingsButton {

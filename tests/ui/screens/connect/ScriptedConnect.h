@@ -27,6 +27,8 @@ public:
         std::function<void(const InstallOutcome&)> done;
     };
     QList<Install> installs;
+    // The interval a background sync install reports.
+    int intervalHours = 4;
 
     bool signedIn() override { return session; }
 
@@ -57,7 +59,8 @@ public:
     void finishInstall(bool ok, bool installed, const QString& output = {}) {
         const Install run = installs.takeFirst();
         if (run.owner) {
-            run.done({{ok, ok ? output : QString(), ok ? QString() : output}, installed});
+            run.done(
+                {{ok, ok ? output : QString(), ok ? QString() : output}, installed, intervalHours});
         }
     }
 };

@@ -19,26 +19,42 @@ class ConnectInstallTest : public QObject {
 
 private slots:
     void backgroundSync_data() {
+        QTest::addColumn<QByteArray>("fdaFile");
+        QTest::addColumn<FdaStatus>("status");
         QTest::addColumn<QByteArray>("switchName");
         QTest::addColumn<bool>("installed");
         QTest::addColumn<QString>("message");
+        const QByteArray readable = R"({"ok":true})";
         QTest::newRow("the companion installs the agent")
+            << readable << FdaStatus::granted << QByteArray() << true
+            << u"Background sync runs every 12h, the first time 12h from now. iMessage stays "
+               u"fresh without manual sync."_s;
+        QTest::newRow("no Messages database")
+            << QByteArray(R"({"ok":false,"error":"no_imessage"})") << FdaStatus::noImessage
             << QByteArray() << true
-            << u"Background sync runs every few minutes. iMessage stays fresh without manual "
-               u"sync."_s;
-        QTest::newRow("the companion fails") << QByteArray("ORLUNE_COMPANION_FAIL_COMMAND") << false
-                                             << u"orlune-mcp daemon install: failed"_s;
+            << u"Background sync runs every 12h, the first time 12h from now. Choose what it "
+               u"collects in Settings → Schedule."_s;
+        QTest::newRow("the companion fails")
+            << readable << FdaStatus::granted << QByteArray("ORLUNE_COMPANION_FAIL_COMMAND")
+            << false << u"orlune-mcp daemon install: failed"_s;
         QTest::newRow("the companion ends well but writes no agent")
-            << QByteArray("ORLUNE_COMPANION_SKIP_COMMAND") << false
-            << u"orlune-mcp finished, but background sync is not installed."_s;
+            << readable << FdaStatus::granted << QByteArray("ORLUNE_COMPANION_SKIP_COMMAND")
+            << false << u"orlune-mcp finished, but background sync is not installed."_s;
     }
 
     void backgroundSync() {
+        QFETCH(QByteArray, fdaFile);
+        QFETCH(FdaStatus, status);
         QFETCH(QByteArray, switchName);
         QFETCH(bool, installed);
         TestHome home;
         const StandInCompanion::AgentPrograms programs(home);
-        home.write(u".orlune/fda-status.json"_s, R"({"ok":true})");
+        home.write(u".orlune/fda-status.json"_s, fdaFile);
+        // The message names the interval the companion's timer was written with.
+        home.write(u".orlune/sync-config.json"_s,
+                   R"({"interval_hours":12,"sources":{"imessage":true,"browser":true,)"
+                   R"("calendar":false,"claude_desktop":false,"shell_history":false},)"
+                   R"("auto_update":false})");
         std::optional<Switch> outcome;
         if (!switchName.isEmpty()) {
             outcome.emplace(switchName.constData(), "daemon install");
@@ -49,7 +65,7 @@ private slots:
                                {},
                                false});
         view.componentComplete();
-        QTRY_COMPARE(view.fdaStatus(), FdaStatus::granted);
+        QTRY_COMPARE(view.fdaStatus(), status);
         QVERIFY(!view.backgroundSyncInstalled());
 
         view.activate(u"installBackgroundSync"_s);

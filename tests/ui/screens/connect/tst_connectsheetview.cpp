@@ -67,9 +67,8 @@ QStringList messagesOf(const ConnectSheetView& view) {
     return lines;
 }
 
-const QStringList newUserRows{u"required:warn"_s,           u"checking…:warn"_s,
-                              u"needs the database:warn"_s, u"needs the database first:warn"_s,
-                              u"optional:faint"_s,          u"checking…:warn"_s};
+const QStringList newUserRows{u"required:warn"_s,    u"checking…:warn"_s, u"checking…:warn"_s,
+                              u"recommended:warn"_s, u"optional:faint"_s, u"checking…:warn"_s};
 
 } // namespace
 
@@ -134,47 +133,46 @@ private slots:
 
         QTest::newRow("new user: the service refuses, nothing is installed")
             << false << facts(FdaStatus::unknown) << noSync << noToday << true
-            << QStringList{u"required:warn"_s,           u"checking…:warn"_s,
-                           u"needs the database:warn"_s, u"needs the database first:warn"_s,
-                           u"optional:faint"_s,          u"Orlune app:ok"_s}
+            << QStringList{u"required:warn"_s,    u"checking…:warn"_s, u"checking…:warn"_s,
+                           u"recommended:warn"_s, u"optional:faint"_s, u"Orlune app:ok"_s}
             << QStringList{}
-            << QStringList{u"openConnectors*"_s, u"installHandler"_s, u"openSettings"_s};
+            << QStringList{u"openConnectors*"_s, u"installHandler"_s, u"installBackgroundSync"_s,
+                           u"openSettings"_s};
         QTest::newRow("no handler app on this desktop")
             << false << facts(FdaStatus::unknown) << noSync << noToday << false
-            << QStringList{u"required:warn"_s,           u"checking…:warn"_s,
-                           u"needs the database:warn"_s, u"needs the database first:warn"_s,
-                           u"optional:faint"_s,          u"Orlune app:ok"_s}
-            << QStringList{} << QStringList{u"openConnectors*"_s, u"openSettings"_s};
+            << QStringList{u"required:warn"_s,    u"checking…:warn"_s, u"checking…:warn"_s,
+                           u"recommended:warn"_s, u"optional:faint"_s, u"Orlune app:ok"_s}
+            << QStringList{}
+            << QStringList{u"openConnectors*"_s, u"installBackgroundSync"_s, u"openSettings"_s};
         QTest::newRow("link handler not registered")
             << true << facts(FdaStatus::unknown, false, false, false, false) << noSync << noToday
             << false
-            << QStringList{u"signed in:ok"_s,
-                           u"checking…:warn"_s,
-                           u"needs the database:warn"_s,
-                           u"needs the database first:warn"_s,
-                           u"optional:faint"_s,
-                           u"not registered:warn"_s}
-            << QStringList{} << QStringList{u"openConnectors*"_s, u"openSettings"_s};
+            << QStringList{u"signed in:ok"_s,     u"checking…:warn"_s, u"checking…:warn"_s,
+                           u"recommended:warn"_s, u"optional:faint"_s, u"not registered:warn"_s}
+            << QStringList{}
+            << QStringList{u"openConnectors*"_s, u"installBackgroundSync"_s, u"openSettings"_s};
         QTest::newRow("access denied")
             << true << facts(FdaStatus::denied) << noSync << noToday << true
             << QStringList{u"signed in:ok"_s,
                            u"unreadable:warn"_s,
                            u"needs the database:warn"_s,
-                           u"needs the database first:warn"_s,
+                           u"recommended:warn"_s,
                            u"optional:faint"_s,
                            u"Orlune app:ok"_s}
             << QStringList{}
-            << QStringList{u"openConnectors*"_s, u"installHandler"_s, u"grantAccess*"_s};
+            << QStringList{u"openConnectors*"_s, u"installHandler"_s, u"installBackgroundSync"_s,
+                           u"grantAccess*"_s};
         QTest::newRow("no Messages database")
             << true << facts(FdaStatus::noImessage) << noSync << noToday << true
             << QStringList{u"signed in:ok"_s,
                            u"not on this computer:warn"_s,
                            u"needs the database:warn"_s,
-                           u"needs the database first:warn"_s,
+                           u"recommended:warn"_s,
                            u"optional:faint"_s,
                            u"Orlune app:ok"_s}
             << QStringList{}
-            << QStringList{u"openConnectors*"_s, u"installHandler"_s, u"openSettings"_s};
+            << QStringList{u"openConnectors*"_s, u"installHandler"_s, u"installBackgroundSync"_s,
+                           u"openSettings"_s};
         QTest::newRow("granted, a hint that reads \"not connected\"")
             << true << facts(FdaStatus::granted)
             << std::optional<SyncStatus>(SyncStatus{u"iMessage not connected"_s, false})
@@ -196,15 +194,14 @@ private slots:
         QTest::newRow("connected but access lost")
             << true << facts(FdaStatus::denied)
             << std::optional<SyncStatus>(SyncStatus{u"iMessage connected · 4 turns"_s, true})
-            << std::optional<Today>(Today{}) << false
-            << QStringList{u"signed in:ok"_s,
-                           u"unreadable:warn"_s,
-                           u"needs the database:warn"_s,
-                           u"needs the database first:warn"_s,
-                           u"optional:faint"_s,
-                           u"Orlune app:ok"_s}
+            << std::optional<Today>(Today{}) << false << QStringList{u"signed in:ok"_s,
+                                                                     u"unreadable:warn"_s,
+                                                                     u"needs the database:warn"_s,
+                                                                     u"recommended:warn"_s,
+                                                                     u"optional:faint"_s,
+                                                                     u"Orlune app:ok"_s}
             << QStringList{u"iMessage connected · 4 turns"_s}
-            << QStringList{u"openConnectors*"_s, u"grantAccess*"_s};
+            << QStringList{u"openConnectors*"_s, u"installBackgroundSync*"_s, u"grantAccess*"_s};
         QTest::newRow("a frog and two supports")
             << true << facts(FdaStatus::granted, false, false, true)
             << std::optional<SyncStatus>(SyncStatus{u"iMessage connected"_s, true})
@@ -306,30 +303,42 @@ private slots:
     }
 
     void installBackgroundSync_data() {
+        QTest::addColumn<FdaStatus>("status");
+        QTest::addColumn<int>("hours");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<bool>("installed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("row");
         QTest::addColumn<QStringList>("actions");
         QTest::newRow("installed")
-            << true << true
-            << u"Background sync runs every few minutes. iMessage stays fresh without manual "
-               u"sync."_s
+            << FdaStatus::granted << 4 << true << true
+            << u"Background sync runs every 4h, the first time 4h from now. iMessage stays fresh "
+               u"without manual sync."_s
+            << u"installed:ok"_s << QStringList{u"openConnectors*"_s, u"openSettings"_s};
+        // The job also collects browser, calendar and shell history.
+        QTest::newRow("installed without the database")
+            << FdaStatus::noImessage << 8 << true << true
+            << u"Background sync runs every 8h, the first time 8h from now. Choose what it "
+               u"collects in Settings → Schedule."_s
             << u"installed:ok"_s << QStringList{u"openConnectors*"_s, u"openSettings"_s};
         QTest::newRow("success without the agent")
-            << true << false << u"orlune-mcp finished, but background sync is not installed."_s
+            << FdaStatus::granted << 4 << true << false
+            << u"orlune-mcp finished, but background sync is not installed."_s
             << u"recommended:warn"_s
             << QStringList{u"openConnectors*"_s, u"installBackgroundSync"_s, u"openSettings"_s};
-        QTest::newRow("failed") << false << false << u"daemon install: no launchd"_s
-                                << u"recommended:warn"_s
+        QTest::newRow("failed") << FdaStatus::granted << 4 << false << false
+                                << u"daemon install: no launchd"_s << u"recommended:warn"_s
                                 << QStringList{u"openConnectors*"_s, u"installBackgroundSync"_s,
                                                u"openSettings"_s};
     }
 
     void installBackgroundSync() {
+        QFETCH(FdaStatus, status);
+        QFETCH(int, hours);
         QFETCH(bool, ok);
         QFETCH(bool, installed);
-        probe_->facts.fdaStatus = FdaStatus::granted;
+        probe_->facts.fdaStatus = status;
+        probe_->intervalHours = hours;
         const auto view = appear(false);
         view->activate(u"installBackgroundSync"_s);
         QCOMPARE(probe_->installs.size(), 1);

@@ -162,12 +162,17 @@ private slots:
         QTest::addColumn<Database>("database");
         QTest::addColumn<FdaStatus>("status");
         QTest::addColumn<QColor>("dot");
-        QTest::newRow("readable") << Database::readable << FdaStatus::granted << OrluneTheme::ok();
+        QTest::addColumn<QString>("health");
+        QTest::addColumn<bool>("syncOffered");
+        QTest::newRow("readable") << Database::readable << FdaStatus::granted << OrluneTheme::ok()
+                                  << u"Status: not configured"_s << true;
         QTest::newRow("unreadable")
-            << Database::unreadable << FdaStatus::denied << OrluneTheme::err();
+            << Database::unreadable << FdaStatus::denied << OrluneTheme::err()
+            << u"Status: Messages database unreadable"_s << true;
         QTest::newRow("missing") << Database::missing << FdaStatus::noImessage
-                                 << OrluneTheme::warn();
-        QTest::newRow("fifo") << Database::fifo << FdaStatus::denied << OrluneTheme::err();
+                                 << OrluneTheme::warn() << u"Status: not configured"_s << false;
+        QTest::newRow("fifo") << Database::fifo << FdaStatus::denied << OrluneTheme::err()
+                              << u"Status: Messages database unreadable"_s << true;
     }
 
     // Presenting probes at once, so the card shows the database as it is now, whatever an
@@ -187,8 +192,16 @@ private slots:
         QVERIFY(shown(u"recheck"_s));
         QVERIFY(!shown(u"grantAccess"_s));
         QCOMPARE(actions_, (QStringList{u"fda status"_s, u"menu"_s}));
-        QCOMPARE(text(u"healthLine"_s),
-                 u"Status: "_s + AppState::overallHealth(status).replace(u'_', u' '));
+        QTEST(text(u"healthLine"_s), "health");
+        // Without a database "Sync iMessage now" is greyed, under the card that says why, and a
+        // click on it starts nothing.
+        QFETCH(bool, syncOffered);
+        QCOMPARE(item(u"syncImessage"_s)->isEnabled(), syncOffered);
+        if (!syncOffered) {
+            click(u"syncImessage"_s);
+            QVERIFY(!view()->syncing());
+            QCOMPARE(text(u"statusMessage"_s), QString());
+        }
     }
 
     void recheckFollowsTheDatabase() {
