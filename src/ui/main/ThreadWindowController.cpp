@@ -65,7 +65,8 @@ QRect ThreadWindowController::placement(const QRect& available, const QMargins& 
 void ThreadWindowController::presentThread() {
     ensureWindow();
     if (const QScreen* screen = window_->screen()) {
-        // The window gets its full height back on a taller screen.
+        // A size the user chose is kept; one this controller shrank to fit a short screen is not,
+        // so the window gets its full height back on a taller one.
         rememberSize();
         const QMargins frame = window_->frameMargins();
         const QRect outer = placement(screen->availableGeometry(), frame, wantedSize_);

@@ -57,7 +57,7 @@ public:
 private:
     void ensureWindow();
     void releaseWindow();
-    // Keeps a size the user chose; one this controller shrank to fit a short screen is not kept.
+    // Takes the window's size as the wanted one when the user changed it since its placement.
     void rememberSize();
 
     OrluneAppViewModel* model_;
