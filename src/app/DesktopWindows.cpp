@@ -9,7 +9,16 @@
 #include "ThreadWindowController.h"
 #include "Workspace.h"
 
-DesktopWindows::DesktopWindows(Host host) : host_(std::move(host)) {}
+#include <QQuickWindow>
+
+DesktopWindows::DesktopWindows(Host host) : host_(std::move(host)) {
+    // The software scene graph: with Mesa it keeps the GL driver (tens of MiB that stay mapped
+    // after the windows close) out of the process, and these windows draw little (bench/README.md).
+    // QT_QUICK_BACKEND picks another ("rhi" for the hardware one).
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
+}
 
 DesktopWindows::~DesktopWindows() {
     settings_.reset();

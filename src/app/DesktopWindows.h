@@ -6,7 +6,8 @@ class LoginWindowController;
 class SettingsWindowController;
 class ThreadWindowController;
 
-// The windows behind AppWindows, each created on first use and kept for the life of the app.
+// The windows behind AppWindows. Each controller is created on first use and kept for the life of
+// the app; the main window and Settings give back their Qt Quick windows while closed.
 // Linked into the windows module, and straight into tests that follow each route to its window.
 class DesktopWindows : public AppWindows {
 public:

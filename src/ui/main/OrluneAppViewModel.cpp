@@ -48,6 +48,13 @@ QObject* OrluneAppViewModel::openScreen() {
     return screenModel_;
 }
 
+void OrluneAppViewModel::closeScreen() {
+    if (screenModel_) {
+        delete screenModel_;
+        emit screenModelChanged();
+    }
+}
+
 QUrl OrluneAppViewModel::connectSheetSource() const {
     return OrluneScreens::connectSheet();
 }

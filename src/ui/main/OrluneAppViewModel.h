@@ -88,6 +88,9 @@ public:
     // returns it, for the window to hand to the screen's QML. The previous one is deleted once
     // control returns to the event loop, after the screen that used it.
     Q_INVOKABLE QObject* openScreen();
+    // The window that showed the screen is gone, and its view-model goes with it (the screen
+    // loads afresh in the next window).
+    void closeScreen();
 
     // A tab button or its shortcut. A raw value outside the tabs does nothing.
     Q_INVOKABLE void selectTab(int raw);

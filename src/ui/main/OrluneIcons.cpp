@@ -9,14 +9,6 @@ namespace {
 const QLatin1String installedFile(
     "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
 
-QRawFont loadFont() {
-    QRawFont font(installedFile, 24);
-    if (!font.isValid()) {
-        font = QRawFont::fromFont(QFont(QStringLiteral("Material Icons")));
-    }
-    return font;
-}
-
 } // namespace
 
 namespace OrluneIcons {
@@ -43,12 +35,15 @@ QString named(QStringView name) {
 }
 
 QRawFont font(qreal pixelSize) {
-    static const QRawFont loaded = loadFont();
-    QRawFont sized = loaded;
-    if (sized.isValid()) {
-        sized.setPixelSize(pixelSize);
+    // Made afresh for the calling thread and never kept: FreeType's state is per thread, and a
+    // font kept from a render thread that has since ended (a window closed and released) would
+    // point into freed memory.
+    QRawFont font(installedFile, pixelSize);
+    if (!font.isValid()) {
+        font = QRawFont::fromFont(QFont(QStringLiteral("Material Icons")));
+        font.setPixelSize(pixelSize);
     }
-    return sized;
+    return font;
 }
 
 } // namespace OrluneIcons

@@ -24,7 +24,8 @@ QString named(QStringView name);
 
 // The icon font at the given pixel size, read straight from the installed TrueType file (the
 // font configuration also lists the package's WOFF2 copy, which is slow to open); the system's
-// "Material Icons" when the file is missing. Invalid when neither exists. GUI thread only.
+// "Material Icons" when the file is missing. Invalid when neither exists. Any thread (a render
+// thread paints the icons); the font belongs to the thread that asked for it.
 QRawFont font(qreal pixelSize);
 
 } // namespace OrluneIcons

@@ -13,7 +13,8 @@ ThreadWindowController::ThreadWindowController(std::function<void()> onOpenSetti
                                                OrluneAppViewModel::CaptureFunction capture,
                                                QObject* parent)
     : QObject(parent),
-      model_(new OrluneAppViewModel(std::move(onOpenSettings), std::move(capture), this)) {}
+      model_(new OrluneAppViewModel(std::move(onOpenSettings), std::move(capture), this)),
+      release_([this] { releaseWindow(); }) {}
 
 ThreadWindowController::~ThreadWindowController() {
     delete window_;
@@ -27,6 +28,22 @@ void ThreadWindowController::ensureWindow() {
     OrluneScreens::setUpWindow(window_, QSize(width, height), QSize(minimumWidth, minimumHeight),
                                QStringLiteral("app"), model_,
                                QStringLiteral("/Orlune/Main/OrluneAppView.qml"), "main window");
+    if (placedSize_.isValid()) {
+        window_->resize(placedSize_);
+    }
+    release_.watch(window_);
+}
+
+void ThreadWindowController::releaseWindow() {
+    rememberSize();
+    delete window_;
+    model_->closeScreen();
+}
+
+void ThreadWindowController::rememberSize() {
+    if (window_ && window_->size() != placedSize_) {
+        wantedSize_ = window_->size();
+    }
 }
 
 QRect ThreadWindowController::placement(const QRect& available, const QMargins& frame,
@@ -50,9 +67,7 @@ void ThreadWindowController::presentThread() {
     if (const QScreen* screen = window_->screen()) {
         // A size the user chose is kept; one this controller shrank to fit a short screen is not,
         // so the window gets its full height back on a taller one.
-        if (window_->size() != placedSize_) {
-            wantedSize_ = window_->size();
-        }
+        rememberSize();
         const QMargins frame = window_->frameMargins();
         const QRect outer = placement(screen->availableGeometry(), frame, wantedSize_);
         placedSize_ = outer.size().shrunkBy(frame);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrluneAppViewModel.h"
+#include "WindowRelease.h"
 
 #include <QMargins>
 #include <QObject>
@@ -13,8 +14,10 @@ class ThreadWindow;
 class QQuickWindow;
 
 // Owns the main window and its root screen. Created once and kept for the life of the app; the
-// window and the QML engine behind it are built the first time the window is presented, so an app
-// that never opens it pays nothing for them. GUI thread only.
+// window and the QML engine behind it are built when the window is presented, so an app that never
+// opens it pays nothing for them, and destroyed once it has stayed closed for
+// WindowRelease::grace. The view-model, and with it the selected tab, outlives them.
+// GUI thread only.
 class ThreadWindowController : public QObject {
     Q_OBJECT
 
@@ -41,7 +44,7 @@ public:
     bool isVisible() const;
 
     OrluneAppViewModel* model() const { return model_; }
-    // The window, once it has been presented; none before.
+    // The window while it exists: from its presentation until its release after closing.
     QQuickWindow* window() const;
 
     static OrluneAppViewModel::CaptureFunction serviceCapture();
@@ -53,10 +56,14 @@ public:
 
 private:
     void ensureWindow();
+    void releaseWindow();
+    // Takes the window's size as the wanted one when the user changed it since its placement.
+    void rememberSize();
 
     OrluneAppViewModel* model_;
     QPointer<ThreadWindow> window_;
     // The content size the window should have, and the one it was last given.
     QSize wantedSize_;
     QSize placedSize_;
+    WindowRelease release_;
 };

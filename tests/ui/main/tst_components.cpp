@@ -1,3 +1,4 @@
+#include "OrluneIcons.h"
 #include "OrluneScreens.h"
 #include "QuickItems.h"
 #include "TestHome.h"
@@ -5,7 +6,10 @@
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QPainterPath>
 #include <QQuickView>
+#include <QRawFont>
+#include <QThread>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -93,6 +97,24 @@ private slots:
     void cleanup() {
         view_.reset();
         home_.reset();
+    }
+
+    // A render thread may be the first to draw an icon and then end with its window; icons drawn
+    // afterwards, on another thread, still get a working font.
+    void iconFontOutlivesTheThreadThatAskedFirst() {
+        const auto outline = [] {
+            const QRawFont font = OrluneIcons::font(24);
+            const QList<quint32> glyphs =
+                font.glyphIndexesForString(OrluneIcons::glyph(OrluneIcons::sun));
+            return glyphs.isEmpty() ? QRectF() : font.pathForGlyph(glyphs.first()).boundingRect();
+        };
+        QRectF first;
+        std::unique_ptr<QThread> thread(QThread::create([&first, &outline] { first = outline(); }));
+        thread->start();
+        QVERIFY(thread->wait(10000));
+        thread.reset();
+        QVERIFY(!first.isEmpty());
+        QCOMPARE(outline(), first);
     }
 
     void buttonsAnswerPointerAndKeys_data() {

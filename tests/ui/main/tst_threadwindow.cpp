@@ -10,12 +10,16 @@
 #include "ServiceOrigin.h"
 #include "TestHome.h"
 #include "ThreadWindowController.h"
+#include "WindowRelease.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -329,6 +333,62 @@ private slots:
         QCOMPARE(window(), first);
         QCOMPARE(text(item(u"topBarTabName"_s)), u"read"_s);
         QCOMPARE(text(item(u"captureEditor"_s)), u"draft"_s);
+    }
+
+    void releasedAfterStayingClosed_data() {
+        QTest::addColumn<int>("closedForMs");
+        QTest::addColumn<bool>("released");
+        const int grace = static_cast<int>(WindowRelease::grace.count());
+        QTest::newRow("just within the grace") << grace - 1 << false;
+        QTest::newRow("the grace") << grace << true;
+    }
+
+    // A window left closed gives back its window, QML engine and screen; the next one opens on
+    // the same tab with the same card, at the size the user left.
+    void releasedAfterStayingClosed() {
+        QFETCH(int, closedForMs);
+        QFETCH(bool, released);
+        ManualScreenClock clock;
+        OrluneScreens::setClock(&clock);
+        const auto restoreClock = qScopeGuard([] { OrluneScreens::setClock(nullptr); });
+        QVERIFY(present());
+        click(u"tabRead"_s);
+        click(u"captureButton"_s);
+        type(u"draft"_s);
+        window()->resize(460, 600);
+        QPointer<QQuickWindow> first = window();
+        QPointer<QQmlEngine> engine = qobject_cast<QQuickView*>(window())->engine();
+        QPointer<QObject> screen = app()->screenModel();
+        QVERIFY(screen);
+
+        first->close();
+        clock.advance(std::chrono::milliseconds(closedForMs));
+        QCOMPARE(first.isNull(), released);
+        QCOMPARE(engine.isNull(), released);
+        QCOMPARE(screen.isNull(), released);
+        QCOMPARE(window() == nullptr, released);
+
+        QVERIFY(present());
+        QCOMPARE(window() == first, !released);
+        QCOMPARE(window()->size(), QSize(460, 600));
+        QCOMPARE(text(item(u"topBarTabName"_s)), u"read"_s);
+        QCOMPARE(text(item(u"captureEditor"_s)), u"draft"_s);
+        QVERIFY(app()->screenModel());
+    }
+
+    // Shown again within the grace, the window is no longer due for release.
+    void shownAgainIsKept() {
+        ManualScreenClock clock;
+        OrluneScreens::setClock(&clock);
+        const auto restoreClock = qScopeGuard([] { OrluneScreens::setClock(nullptr); });
+        QVERIFY(present());
+        QPointer<QQuickWindow> first = window();
+        first->close();
+        clock.advance(WindowRelease::grace / 2);
+        QVERIFY(present());
+        clock.advance(WindowRelease::grace * 2);
+        QCOMPARE(window(), first.data());
+        QVERIFY(controller_->isVisible());
     }
 
     void connectSheetOverEachTab_data() {

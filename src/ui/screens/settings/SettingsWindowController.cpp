@@ -24,7 +24,8 @@ SettingsWindowController::SettingsWindowController(NativeSettingsView::Actions a
                                                    McpRunner::Candidates candidates,
                                                    QObject* parent)
     : QObject(parent),
-      view_(new NativeSettingsView(std::move(actions), std::move(candidates), this)) {}
+      view_(new NativeSettingsView(std::move(actions), std::move(candidates), this)),
+      release_([this] { releaseWindow(); }) {}
 
 SettingsWindowController::~SettingsWindowController() {
     delete window_;
@@ -43,6 +44,15 @@ void SettingsWindowController::ensureWindow() {
     OrluneScreens::setUpWindow(
         window_, QSize(width, height), QSize(minimumWidth, minimumHeight), QStringLiteral("view"),
         view_, QStringLiteral("/Orlune/Settings/SettingsScreen.qml"), "settings window");
+    if (size_.isValid()) {
+        window_->resize(size_);
+    }
+    release_.watch(window_);
+}
+
+void SettingsWindowController::releaseWindow() {
+    size_ = window_->size();
+    delete window_;
 }
 
 QRect SettingsWindowController::centred(const QRect& available, const QMargins& frame,

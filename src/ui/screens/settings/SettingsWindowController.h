@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NativeSettingsView.h"
+#include "WindowRelease.h"
 
 #include <QObject>
 #include <QPointer>
@@ -10,8 +11,9 @@ class SettingsWindow;
 class QQuickWindow;
 
 // Owns the Settings window and its screen for the life of the app. The window and its QML engine
-// are built the first time it is presented; the screen's view-model exists from the start, so
-// its state (tab, status message, Connect layer) outlives every closing. GUI thread only.
+// are built when it is presented and destroyed once it has stayed closed for
+// WindowRelease::grace; the screen's view-model exists from the start, so its state (tab, status
+// message, Connect layer) outlives every closing. GUI thread only.
 class SettingsWindowController : public QObject {
     Q_OBJECT
 
@@ -34,7 +36,7 @@ public:
     bool isVisible() const;
 
     NativeSettingsView* view() const { return view_; }
-    // The window, once it has been presented; none before.
+    // The window while it exists: from its presentation until its release after closing.
     QQuickWindow* window() const;
 
     // The frame that centres a window of `size` (with `frame` around it) in `available`, never
@@ -43,7 +45,11 @@ public:
 
 private:
     void ensureWindow();
+    void releaseWindow();
 
     NativeSettingsView* view_;
     QPointer<SettingsWindow> window_;
+    // The size the user left the window at, for the next one.
+    QSize size_;
+    WindowRelease release_;
 };

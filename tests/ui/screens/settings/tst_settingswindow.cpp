@@ -2,20 +2,27 @@
 #include "DiskAccessWording.h"
 #include "FdaChecker.h"
 #include "FifoWatchdog.h"
+#include "ManualScreenClock.h"
 #include "NativeSettingsView.h"
 #include "OrluneNotifications.h"
+#include "OrluneScreens.h"
 #include "OrluneTheme.h"
 #include "QuickItems.h"
 #include "SettingsWindowController.h"
 #include "StandInCompanion.h"
 #include "SyncConfig.h"
 #include "TestHome.h"
+#include "WindowRelease.h"
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 #include <memory>
@@ -344,8 +351,33 @@ private slots:
         QVERIFY(!view()->syncing());
     }
 
-    // Closing only hides: the tab, the last message and the Connect layer are there again.
+    void stateKeptAfterClosing_data() {
+        QTest::addColumn<int>("closedForMs");
+        QTest::addColumn<bool>("released");
+        const int grace = static_cast<int>(WindowRelease::grace.count());
+        QTest::newRow("reopened at once") << 0 << false;
+        QTest::newRow("reopened just within the grace") << grace - 1 << false;
+        QTest::newRow("reopened after its release") << grace << true;
+    }
+
+    // Closing hides the window, and once it has stayed closed a while its window and QML engine
+    // are destroyed; either way the tab, the last message and the Connect layer are there again.
     void stateKeptAfterClosing() {
+        QFETCH(int, closedForMs);
+        QFETCH(bool, released);
+        ManualScreenClock clock;
+        OrluneScreens::setClock(&clock);
+        const auto restoreClock = qScopeGuard([] { OrluneScreens::setClock(nullptr); });
+        const auto closeFor = [&] {
+            QPointer<QQuickWindow> closed = window();
+            QPointer<QQmlEngine> engine = qobject_cast<QQuickView*>(closed.data())->engine();
+            closed->close();
+            QTRY_VERIFY(!controller_->isVisible());
+            clock.advance(std::chrono::milliseconds(closedForMs));
+            QCOMPARE(closed.isNull(), released);
+            QCOMPARE(engine.isNull(), released);
+            QCOMPARE(window() == nullptr, released);
+        };
         present();
         click(u"tabAdvanced"_s);
         QVERIFY(text(u"version"_s).startsWith(u'v'));
@@ -354,16 +386,23 @@ private slots:
         click(u"tabOverview"_s);
         click(u"openConnect"_s);
         QVERIFY(shown(u"connectLayer"_s));
-        window()->close();
-        QTRY_VERIFY(!controller_->isVisible());
+        window()->resize(500, 600);
+        closeFor();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
 
         present();
+        QCOMPARE(window()->size(), QSize(500, 600));
         QVERIFY(shown(u"connectLayer"_s));
         click(u"connectLayerClose"_s);
         QVERIFY(!shown(u"connectLayer"_s));
         QCOMPARE(text(u"statusMessage"_s), u"Done."_s);
         click(u"tabAdvanced"_s);
-        window()->close();
+        closeFor();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         present();
         QVERIFY(shown(u"checkForUpdates"_s));
     }

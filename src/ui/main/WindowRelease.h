@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWindow>
+#include <chrono>
+#include <functional>
+
+// Gives back what a closed window holds. Once the watched window has stayed hidden for `grace`,
+// `release` runs (it destroys the window, and with it the scene graph, its render context and the
+// QML engine) and the heap's free pages go back to the system. A window shown again within the
+// grace period keeps everything, so a quick reopen stays cheap. Timed on OrluneScreens::clock().
+// GUI thread only.
+class WindowRelease : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds grace{5000};
+
+    explicit WindowRelease(std::function<void()> release, QObject* parent = nullptr);
+
+    // Watches `window` from now on; a window made after a release is watched afresh.
+    void watch(QWindow* window);
+
+    // Returns free heap pages to the system (malloc_trim), after the deletions the event loop
+    // still has queued.
+    static void trimHeapSoon();
+
+private:
+    void visibilityChanged(bool visible);
+
+    std::function<void()> release_;
+    QPointer<QWindow> window_;
+    // Counts showings and hidings, so a release scheduled before the last one is dropped.
+    quint64 changes_ = 0;
+};
