@@ -62,7 +62,7 @@ Item {
         Accessible.name: root.accessibleName
     }
 
-    Text {
+    OrluneText {
         objectName: root.objectName + "Placeholder"
         anchors.fill: input
         verticalAlignment: Text.AlignVCenter
