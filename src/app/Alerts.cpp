@@ -1,10 +1,17 @@
 #include "Alerts.h"
 
+#include <QLabel>
 #include <QMessageBox>
 
 void MessageBoxAlerts::showWarning(const QString& title, const QString& message) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Orlune"), title, QMessageBox::Ok);
     box.setInformativeText(message);
+    // The message is often the companion's own output: shown as written, never as markup. The
+    // box's format covers only its main line, so each of its labels is set.
+    box.setTextFormat(Qt::PlainText);
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+    }
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setWindowModality(Qt::ApplicationModal);
     // Raised and activated once shown: before that there is no window to bring forward, and the

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 
@@ -42,6 +43,8 @@ void UpdateProgressPanel::showNow(const QString& title) {
     panel->setFixedSize(360, 110);
 
     statusLabel_ = new QLabel(panel);
+    // The status is the companion's text.
+    statusLabel_->setTextFormat(Qt::PlainText);
     statusLabel_->setGeometry(20, 110 - 58 - 20, 320, 20);
     QFont font = statusLabel_->font();
     font.setPointSize(13);
@@ -101,5 +104,6 @@ void UpdateProgressPanel::setStatusText(const QString& text) {
     statusText_ = text;
     statusLabel_->setText(
         statusLabel_->fontMetrics().elidedText(text, Qt::ElideMiddle, statusLabel_->width()));
-    statusLabel_->setToolTip(text);
+    // A tooltip reads anything that looks like markup as markup; this one is escaped text.
+    statusLabel_->setToolTip(Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
 }

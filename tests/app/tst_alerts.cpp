@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -84,6 +85,41 @@ private slots:
         QCOMPARE(watcher.raisedHidden, 0);
         QVERIFY(watcher.raisedShown > 0);
         QVERIFY(seen.isNull());
+    }
+
+    // The message is often the companion's output: markup in it, or in the title, shows as
+    // written, and the image it names is never loaded.
+    void textsShowAsWritten() {
+        const QString title = u"<b>iMessage</b> sync failed"_s;
+        const QString message = u"<img src=\"/tmp/x.png\"> &lt;locked&gt; &amp; <i>again</i>"_s;
+        QList<std::pair<QString, Qt::TextFormat>> labels;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) {
+                return;
+            }
+            poll.stop();
+            for (const QLabel* label : box->findChildren<QLabel*>()) {
+                if (!label->text().isEmpty()) {
+                    labels.append({label->text(), label->textFormat()});
+                }
+            }
+            box->button(QMessageBox::Ok)->click();
+        });
+        poll.start();
+        QTimer::singleShot(10000, this, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modal->close();
+            }
+        });
+
+        MessageBoxAlerts().showWarning(title, message);
+
+        QCOMPARE(labels.size(), 2);
+        QVERIFY(labels.contains(std::pair(title, Qt::PlainText)));
+        QVERIFY(labels.contains(std::pair(message, Qt::PlainText)));
     }
 };
 

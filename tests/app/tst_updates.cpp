@@ -3,8 +3,11 @@
 #include "UpdateProgressPanel.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTextDocument>
 #include <QtTest>
 #include <thread>
 
@@ -120,6 +123,26 @@ private slots:
         const QString shown = window->findChild<QLabel*>()->text();
         QVERIFY(shown.startsWith(u"Downloading"_s) && shown.endsWith(u"tarball"_s));
         QVERIFY(shown.contains(u'…'));
+    }
+
+    // The status is the companion's text: markup in it shows as written, in the label and in
+    // its tooltip.
+    void panelShowsTheMessageAsWritten() {
+        TestHome home;
+        UpdateProgressPanel panel;
+        panel.show();
+        QTRY_VERIFY(panel.isShown());
+        const QString message = u"<b>Link</b> &lt;<img src=x>"_s;
+        home.write(
+            progressFile,
+            QJsonDocument(QJsonObject{{u"percent"_s, 10}, {u"message"_s, message}}).toJson());
+        QTRY_COMPARE(panel.statusText(), message);
+        const QLabel* label = panel.window()->findChild<QLabel*>();
+        QCOMPARE(label->text(), message);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QTextDocument tip;
+        tip.setHtml(label->toolTip());
+        QCOMPARE(tip.toPlainText(), message);
     }
 
     // Show twice and hide from another thread: one panel at a time, all work in call order.

@@ -52,7 +52,7 @@ public:
                   qint64 lifetimeSeconds = 30 * 24 * 60 * 60);
     // Service switches, merged into the current ones: "schema_ready", "empty_deck", "compiling",
     // "compile_polls", "slow_ms", "onboarding_complete", "empty_today", "imessage_connected",
-    // "anchor_facets", "compass_proposal", "first_compile" and "errors"
+    // "anchor_facets", "compass_proposal", "hostile_text", "first_compile" and "errors"
     // ({"METHOD /route": {"status": n, "error": text}}, routes with "{id}" for a moment id).
     void setSwitches(const QJsonObject& switches);
     // Clears faults, recorded requests and codes; restores the sample account and switches.

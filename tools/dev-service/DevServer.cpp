@@ -80,6 +80,7 @@ quint16 DevServer::start(quint16 port, QString* error) {
         return 0;
     }
     bind(server);
+    account_.setOwnPort(server->serverPort());
     return server->serverPort();
 }
 

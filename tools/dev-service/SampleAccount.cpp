@@ -1,5 +1,6 @@
 #include "SampleAccount.h"
 
+#include "HostileText.h"
 #include "JsonFile.h"
 #include "SampleData.h"
 
@@ -127,6 +128,7 @@ QString SampleAccount::setSwitches(const QJsonObject& changes) {
                      : name == QLatin1String("imessage_connected")  ? &next.imessageConnected
                      : name == QLatin1String("anchor_facets")       ? &next.anchorFacets
                      : name == QLatin1String("compass_proposal")    ? &next.compassProposal
+                     : name == QLatin1String("hostile_text")        ? &next.hostileText
                                                                     : nullptr;
         if (flag) {
             if (!value.isBool()) {
@@ -195,6 +197,7 @@ QJsonObject SampleAccount::switches() const {
             {QStringLiteral("imessage_connected"), switches_.imessageConnected},
             {QStringLiteral("anchor_facets"), switches_.anchorFacets},
             {QStringLiteral("compass_proposal"), switches_.compassProposal},
+            {QStringLiteral("hostile_text"), switches_.hostileText},
             {QStringLiteral("first_compile"), state_.firstCompileLeft},
             {QStringLiteral("errors"), switches_.errors}};
 }
@@ -303,7 +306,7 @@ QJsonArray SampleAccount::deck() const {
             }
         }
     }
-    return list;
+    return shown(list).toArray();
 }
 
 ServiceReply SampleAccount::moments(const ServiceRequest& request) {
@@ -452,11 +455,12 @@ QJsonObject SampleAccount::onboardingObject() const {
     const QJsonArray questions = state_.onboarding.value(QStringLiteral("questions")).toArray();
     const int total = int(questions.size());
     const bool complete = switches_.onboardingComplete || state_.onboardingStep >= total;
-    return {{QStringLiteral("complete"), complete},
-            {QStringLiteral("question"),
-             complete ? QString() : questions[state_.onboardingStep].toString()},
-            {QStringLiteral("progress"), complete ? total : state_.onboardingStep},
-            {QStringLiteral("total"), total}};
+    return shown(QJsonObject{{QStringLiteral("complete"), complete},
+                             {QStringLiteral("question"),
+                              complete ? QString() : questions[state_.onboardingStep].toString()},
+                             {QStringLiteral("progress"), complete ? total : state_.onboardingStep},
+                             {QStringLiteral("total"), total}})
+        .toObject();
 }
 
 ServiceReply SampleAccount::onboardingStatus() const {
@@ -485,7 +489,7 @@ ServiceReply SampleAccount::submitOnboarding(const QJsonObject& body) {
 
 QJsonObject SampleAccount::todayPayload() const {
     if (!switches_.emptyToday) {
-        return state_.today;
+        return shown(state_.today).toObject();
     }
     // A new account's day: nothing read yet, only the user's own preference.
     return {{QStringLiteral("stats"), QJsonObject{{QStringLiteral("read_count"), 0},
@@ -594,7 +598,7 @@ ServiceReply SampleAccount::provenance(const ServiceRequest& request) const {
         steps.append(all[i]);
     }
     return ServiceReply::json(
-        QJsonObject{{QStringLiteral("node_id"), nodeId}, {QStringLiteral("steps"), steps}});
+        QJsonObject{{QStringLiteral("node_id"), nodeId}, {QStringLiteral("steps"), shown(steps)}});
 }
 
 ServiceReply SampleAccount::syncStatus() const {
@@ -608,7 +612,7 @@ ServiceReply SampleAccount::syncStatus() const {
 // --- know ---
 
 QJsonObject SampleAccount::knowsPayload() const {
-    return state_.knows;
+    return shown(state_.knows).toObject();
 }
 
 ServiceReply SampleAccount::knows() const {
@@ -666,6 +670,12 @@ ServiceReply SampleAccount::knowsUpdate(const QJsonObject& body) {
         return ServiceReply::error(400, QStringLiteral("unknown action"));
     }
     return ServiceReply::json(withOk({{QStringLiteral("knows"), knowsPayload()}}));
+}
+
+// --- what the switches let out ---
+
+QJsonValue SampleAccount::shown(const QJsonValue& payload) const {
+    return switches_.hostileText ? HostileText::apply(payload, ownPort_) : payload;
 }
 
 // --- capture ---

@@ -24,6 +24,9 @@ public:
     QString email() const;
     QString username() const;
 
+    // The port the service listens on, which the hostile-text sample's image points at.
+    void setOwnPort(quint16 port) { ownPort_ = port; }
+
     // Answers an authorised request under /api/me/ or to /api/capture.
     ServiceReply handle(const ServiceRequest& request);
 
@@ -40,6 +43,8 @@ private:
         // Today answers a day with nothing read and nothing to do.
         bool emptyToday = false;
         bool imessageConnected = true;
+        // Every prose text is HostileText's sample.
+        bool hostileText = false;
         QJsonObject errors; // "METHOD /route" -> {"status": n, "error": text}
     };
     struct State {
@@ -79,8 +84,11 @@ private:
     QJsonObject onboardingObject() const;
     QJsonObject todayPayload() const;
     QJsonObject knowsPayload() const;
+    // The payload as the switches let it out: with hostile_text, its prose is the hostile sample.
+    QJsonValue shown(const QJsonValue& payload) const;
 
     State loaded_;
     State state_;
     Switches switches_;
+    quint16 ownPort_ = 0;
 };

@@ -46,7 +46,7 @@ Rectangle {
                 width: 200
                 shadow: true
 
-                Text {
+                OrluneText {
                     width: 168
                     text: "a card with a shadow, and emoji from the service's text 🌱✨"
                     color: OrluneTheme.textSecondary

@@ -63,7 +63,7 @@ Item {
                 width: parent.width
                 height: Math.max(title.implicitHeight, close.height)
 
-                Text {
+                OrluneText {
                     id: title
                     objectName: "captureTitle"
                     anchors.verticalCenter: parent.verticalCenter
@@ -123,6 +123,7 @@ Item {
                     TextEdit {
                         id: editor
                         objectName: "captureEditor"
+                        textFormat: TextEdit.PlainText
                         width: scroller.width
                         height: Math.max(implicitHeight, scroller.height)
                         padding: 10
@@ -151,7 +152,7 @@ Item {
                 width: parent.width
                 height: Math.max(status.visible ? status.implicitHeight : 0, send.height)
 
-                Text {
+                OrluneText {
                     id: status
                     objectName: "captureStatus"
                     anchors.verticalCenter: parent.verticalCenter
@@ -184,7 +185,7 @@ Item {
                         anchors.fill: parent
                         fill: root.app.captureSending ? OrluneTheme.textMuted : OrluneTheme.accent
 
-                        Text {
+                        OrluneText {
                             id: sendLabel
                             anchors.centerIn: parent
                             text: root.app.sendLabel

@@ -33,7 +33,7 @@ OrluneButton {
         // The label never reaches the corners.
         clipContent: false
 
-        Text {
+        OrluneText {
             id: label
             objectName: root.objectName + "Label"
             anchors.centerIn: parent

@@ -124,7 +124,7 @@ Rectangle {
                 width: parent.width
                 height: 48
 
-                Text {
+                OrluneText {
                     objectName: "brand"
                     x: 8 + 56
                     anchors.verticalCenter: parent.verticalCenter
@@ -134,7 +134,7 @@ Rectangle {
                     font.weight: Font.DemiBold
                 }
 
-                Text {
+                OrluneText {
                     objectName: "topBarTabName"
                     anchors.right: parent.right
                     anchors.rightMargin: 8 + 16

@@ -3,7 +3,7 @@ import Orlune.Main
 
 // A heading in the primary text colour, announced as a heading by screen readers. Level 1 is a
 // card's main line, 2 a screen's title, 3 a section's title.
-Text {
+OrluneText {
     id: root
 
     property int level: 2

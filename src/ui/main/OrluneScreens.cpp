@@ -1,6 +1,7 @@
 #include "OrluneScreens.h"
 
 #include "OrluneTheme.h"
+#include "RefusingNetworkFactory.h"
 #include "ScreenClock.h"
 
 #include <QObject>
@@ -85,6 +86,9 @@ void prepareEngine(QQmlEngine* engine) {
         return true;
     }();
     Q_UNUSED(registered);
+    // Outlives every engine: engines end before the program does.
+    static RefusingNetworkFactory network;
+    engine->setNetworkAccessManagerFactory(&network);
     engine->addImportPath(importPath());
 }
 

@@ -22,7 +22,7 @@ OrluneButton {
         fill: root.hovered && root.enabled ? OrluneTheme.sidebarHover : "transparent"
         clipContent: false
 
-        Text {
+        OrluneText {
             id: label
             objectName: root.objectName + "Label"
             anchors.centerIn: parent

@@ -65,7 +65,7 @@ Item {
         Accessible.name: root.accessibleName
     }
 
-    Text {
+    OrluneText {
         objectName: root.objectName + "Placeholder"
         anchors.fill: input
         verticalAlignment: Text.AlignVCenter

@@ -35,7 +35,7 @@ OrluneButton {
                 pixelSize: root.iconSize
             }
 
-            Text {
+            OrluneText {
                 objectName: root.objectName + "Label"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.label

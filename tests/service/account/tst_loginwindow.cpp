@@ -535,7 +535,8 @@ private slots:
         OrluneAuthStore::setBackend(nullptr);
     }
 
-    // The error label holds four lines; whatever the service sends is cut to them, at once.
+    // The error label holds four lines; whatever the service sends is cut to them, at once, and
+    // shown as plain text.
     void longErrorsFitTheLabel_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("elided");
@@ -548,6 +549,7 @@ private slots:
         QTest::newRow("twenty lines") << lines.join(u'\n') << true;
         QTest::newRow("twenty CRLF lines") << lines.join(u"\r\n"_s) << true;
         QTest::newRow("four lines") << lines.mid(0, 4).join(u'\n') << false;
+        QTest::newRow("markup, shown as written") << u"<b>no</b> <img src=x.png> &amp;"_s << false;
     }
 
     void longErrorsFitTheLabel() {
@@ -556,6 +558,7 @@ private slots:
         typeEmailAndSend(u"juno@example.net"_s);
         script_.answerCode(ClientError{message});
 
+        QCOMPARE(error()->textFormat(), Qt::PlainText);
         const QString shown = error()->text();
         const QStringList shownLines = shown.split(u'\n');
         QVERIFY2(shownLines.size() <= 4, qPrintable(shown.left(200)));

@@ -850,6 +850,59 @@ private slots:
                  QJsonValue(true));
     }
 
+    // Every prose text becomes the hostile sample, named after its field; ids, kinds and empty
+    // texts stay as they were, and a request for the sample's image is recorded like any other.
+    void hostileTextSample() {
+        TestHome home;
+        DevService service;
+        const QByteArray token = service.token().toLatin1();
+        service.setSwitches({{u"hostile_text"_s, true}});
+        const auto hostile = [&service](const QString& field) {
+            return u"\u0301<b>"_s + field + u"</b> <img src=\"http://127.0.0.1:"_s +
+                   QString::number(service.origin().port()) +
+                   u"/hostile.png\"> &lt;i&gt; &amp; &copy; "_s + QString(300, u'm') +
+                   u" \u202Eright to left"_s;
+        };
+        const auto get = [&](const QString& path) {
+            return service.send("GET", path, {}, token).object();
+        };
+
+        const QJsonArray deck = get(u"/api/me/moments"_s)[u"moments"_s].toArray();
+        const QJsonObject anchor = momentWithId(deck, u"anchor-compass"_s);
+        QCOMPARE(anchor[u"kind"_s].toString(), u"anchor"_s);
+        QCOMPARE(anchor[u"body"_s].toString(), hostile(u"body"_s));
+        const QJsonArray facets = anchor[u"facet_convergence"_s].toArray();
+        QCOMPARE(facets[0][u"summary"_s].toString(), hostile(u"summary"_s));
+        QCOMPARE(facets[0][u"facet"_s].toString(), u"teo"_s);
+        QCOMPARE(facets[3][u"summary"_s].toString(), QString());
+        const QJsonObject receipt =
+            momentWithId(deck, u"weave-studio-evenings"_s)[u"sheet"_s][u"receipts"_s][0].toObject();
+        QCOMPARE(receipt[u"text"_s].toString(), hostile(u"text"_s));
+        QCOMPARE(receipt[u"kind"_s].toString(), u"imessage"_s);
+
+        const QJsonObject today = get(u"/api/me/today"_s);
+        QCOMPARE(today[u"frog"_s][u"label"_s].toString(), hostile(u"label"_s));
+        QCOMPARE(today[u"frog"_s][u"id"_s].toString(), u"today-schedule-deniz"_s);
+        QCOMPARE(today[u"frog"_s][u"receipt"_s][u"excerpt"_s].toString(), hostile(u"excerpt"_s));
+        const QJsonObject knows = get(u"/api/me/knows"_s);
+        QCOMPARE(knows[u"beliefs"_s][0][u"label"_s].toString(), hostile(u"label"_s));
+        QCOMPARE(knows[u"beliefs"_s][5][u"id"_s].toString(), u"9007199254740993"_s);
+        QCOMPARE(knows[u"taste"_s][u"fade_labels"_s][1].toString(), hostile(u"fade_labels"_s));
+        QCOMPARE(get(u"/api/me/thread/onboarding"_s)[u"question"_s].toString(),
+                 hostile(u"question"_s));
+        QCOMPARE(
+            get(u"/api/me/provenance/trace?node_id=node-teo-calls"_s)[u"steps"_s][1][u"excerpt"_s]
+                .toString(),
+            hostile(u"excerpt"_s));
+
+        QCOMPARE(service.send("GET", u"/hostile.png"_s).status, 404);
+        QCOMPARE(service.requests().last()[u"path"_s].toString(), u"/hostile.png"_s);
+
+        service.setSwitches({{u"hostile_text"_s, false}});
+        QCOMPARE(get(u"/api/me/today"_s)[u"frog"_s][u"label"_s].toString(),
+                 u"send Deniz the Harbour St planting schedule"_s);
+    }
+
     void connectorsPageAndUnknownPaths() {
         TestHome home;
         DevService service;

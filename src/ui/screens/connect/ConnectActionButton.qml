@@ -29,7 +29,7 @@ OrluneButton {
         // The label never reaches the ends.
         clipContent: false
 
-        Text {
+        OrluneText {
             id: label
             objectName: root.objectName + "Label"
             anchors.centerIn: parent

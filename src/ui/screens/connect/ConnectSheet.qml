@@ -99,7 +99,7 @@ FocusScope {
                 width: parent.width
                 height: Math.max(headerTitle.implicitHeight, done.implicitHeight)
 
-                Text {
+                OrluneText {
                     id: headerTitle
                     objectName: "connectTitle"
                     anchors.verticalCenter: parent.verticalCenter
@@ -121,7 +121,7 @@ FocusScope {
                 }
             }
 
-            Text {
+            OrluneText {
                 id: intro
                 objectName: "connectIntro"
                 width: parent.width
@@ -168,13 +168,12 @@ FocusScope {
                     Repeater {
                         model: view.messages
 
-                        Text {
+                        OrluneText {
                             required property var modelData
                             objectName: "connectMessage_" + modelData.name
                             width: messages.width
                             wrapMode: Text.Wrap
                             text: modelData.text
-                            textFormat: Text.PlainText
                             color: modelData.color
                             font.pixelSize: modelData.pixelSize
                             font.weight: modelData.weight

@@ -24,7 +24,7 @@ Item {
         color: root.circle
     }
 
-    Text {
+    OrluneText {
         id: titleText
         objectName: root.objectName + "Title"
         x: 15
@@ -36,7 +36,7 @@ Item {
         Accessible.ignored: true
     }
 
-    Text {
+    OrluneText {
         id: detailText
         objectName: root.objectName + "Detail"
         anchors.right: parent.right

@@ -63,7 +63,7 @@ Column {
                     }
                 }
 
-                Text {
+                OrluneText {
                     objectName: "beliefLabel"
                     width: parent.width
                     text: card.modelData.label
@@ -73,7 +73,7 @@ Column {
                     wrapMode: Text.Wrap
                 }
 
-                Text {
+                OrluneText {
                     objectName: "beliefExcerpt"
                     width: parent.width
                     visible: card.modelData.excerpt !== ""

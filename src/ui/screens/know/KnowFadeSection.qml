@@ -39,7 +39,7 @@ Column {
                 // The row's content stays clear of its corners.
                 clipContent: false
 
-                Text {
+                OrluneText {
                     id: labelText
                     objectName: "fadeLabel"
                     anchors.left: parent.left
@@ -100,7 +100,7 @@ Column {
                     }
                 }
 
-                Text {
+                OrluneText {
                     id: vetoLabel
                     objectName: "vetoLabel"
                     anchors.left: badge.right

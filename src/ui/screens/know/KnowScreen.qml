@@ -24,7 +24,7 @@ Rectangle {
             visible: root.model.content === NativeKnowView.Loading
         }
 
-        Text {
+        OrluneText {
             objectName: "knowFailure"
             anchors.centerIn: parent
             width: parent.width
@@ -67,7 +67,7 @@ Rectangle {
                         Accessible.name: text
                     }
 
-                    Text {
+                    OrluneText {
                         width: parent.width
                         text: qsTr("here's what I've picked up. fix anything that feels off.")
                         color: OrluneTheme.textSecondary

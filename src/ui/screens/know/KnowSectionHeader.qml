@@ -21,7 +21,7 @@ Column {
         Accessible.name: root.title
     }
 
-    Text {
+    OrluneText {
         width: root.width
         visible: root.subtitle !== ""
         text: root.subtitle

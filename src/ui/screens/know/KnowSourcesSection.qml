@@ -36,7 +36,7 @@ Column {
                     width: parent.width
                     height: Math.max(label.implicitHeight, value.implicitHeight) + 2 * 3
 
-                    Text {
+                    OrluneText {
                         id: label
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
@@ -46,7 +46,7 @@ Column {
                         font.weight: Font.DemiBold
                     }
 
-                    Text {
+                    OrluneText {
                         id: value
                         objectName: "sourceValue"
                         anchors.right: parent.right

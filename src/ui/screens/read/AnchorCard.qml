@@ -40,7 +40,7 @@ OrluneRoundedRect {
             starSize: 20
         }
 
-        Text {
+        OrluneText {
             objectName: "anchorBody"
             width: column.width
             text: root.body
@@ -89,7 +89,7 @@ OrluneRoundedRect {
                 stroke: OrluneTheme.faded(OrluneTheme.accent, OrluneTokens.strokeSoft)
                 clipContent: false
             }
-            Text {
+            OrluneText {
                 id: recall
                 objectName: "commitmentRecall"
                 anchors.centerIn: parent
@@ -108,7 +108,7 @@ OrluneRoundedRect {
             topPadding: OrluneTokens.spaceHair
             spacing: OrluneTokens.spaceS
 
-            Text {
+            OrluneText {
                 width: column.width
                 text: root.compassHint
                 color: OrluneTheme.textFaint
@@ -129,7 +129,7 @@ OrluneRoundedRect {
             }
         }
 
-        Text {
+        OrluneText {
             visible: root.advanceHint !== ""
             width: column.width
             text: root.advanceHint

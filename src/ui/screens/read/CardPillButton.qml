@@ -20,7 +20,7 @@ OrluneButton {
         stroke: root.stroke
         clipContent: false
 
-        Text {
+        OrluneText {
             id: label
             anchors.centerIn: parent
             text: root.text

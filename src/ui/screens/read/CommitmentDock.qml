@@ -12,7 +12,7 @@ Column {
     padding: OrluneTokens.spaceM
     spacing: OrluneTokens.spaceS
 
-    Text {
+    OrluneText {
         objectName: "commitHeader"
         width: root.width - 2 * root.padding
         text: root.model.commitHeader

@@ -12,7 +12,7 @@ Column {
     padding: OrluneTokens.spaceM
     spacing: OrluneTokens.spaceXs
 
-    Text {
+    OrluneText {
         objectName: "replyStatus"
         visible: text !== ""
         width: root.width - 2 * root.padding

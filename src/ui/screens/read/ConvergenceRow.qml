@@ -26,7 +26,7 @@ Item {
         width: root.width - 2 * OrluneTokens.spaceMl
         spacing: OrluneTokens.spaceXs
 
-        Text {
+        OrluneText {
             objectName: "convergenceSummary"
             width: column.width
             text: root.summary
@@ -36,7 +36,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }
-        Text {
+        OrluneText {
             objectName: "convergenceCounts"
             visible: text !== ""
             width: column.width

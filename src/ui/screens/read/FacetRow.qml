@@ -48,7 +48,7 @@ Item {
                     radius: 3
                     color: line.tone
                 }
-                Text {
+                OrluneText {
                     width: column.width - 15
                     text: line.modelData.summary
                     color: line.away ? OrluneTheme.faded(OrluneTheme.widening, 0.9)

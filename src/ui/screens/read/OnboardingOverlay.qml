@@ -42,7 +42,7 @@ OverlayLayer {
                 width: card.width
                 spacing: OrluneTokens.spaceXs
 
-                Text {
+                OrluneText {
                     objectName: "onboardingCounter"
                     text: root.onboarding.counter
                     Accessible.role: Accessible.StaticText
@@ -66,7 +66,7 @@ OverlayLayer {
                 }
             }
 
-            Text {
+            OrluneText {
                 objectName: "onboardingQuestion"
                 width: card.width
                 text: root.onboarding.question
@@ -88,6 +88,7 @@ OverlayLayer {
                 TextEdit {
                     id: editor
                     objectName: "onboardingAnswer"
+                    textFormat: TextEdit.PlainText
                     anchors.fill: parent
                     anchors.margins: OrluneTokens.spaceS
                     color: OrluneTheme.text

@@ -19,7 +19,7 @@ Item {
         border.width: 1
     }
 
-    Text {
+    OrluneText {
         anchors.centerIn: parent
         text: "✦"
         color: OrluneTheme.accent

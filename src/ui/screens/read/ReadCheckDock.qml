@@ -17,7 +17,7 @@ Column {
 
     readonly property real rowWidth: root.width - root.leftPadding - root.rightPadding
 
-    Text {
+    OrluneText {
         objectName: "readCheckHeader"
         width: root.rowWidth
         text: root.model.readCheckHeader
@@ -48,7 +48,7 @@ Column {
                 stroke: OrluneTheme.border
                 clipContent: false
 
-                Text {
+                OrluneText {
                     id: notQuiteLabel
                     anchors.centerIn: parent
                     text: qsTr("not quite")

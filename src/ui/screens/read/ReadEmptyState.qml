@@ -20,14 +20,14 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: OrluneTokens.spaceXxs
 
-        Text {
+        OrluneText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "orlune"
             color: OrluneTheme.text
             font.pixelSize: 20
             font.weight: Font.DemiBold
         }
-        Text {
+        OrluneText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: qsTr("instruments for the inner life")
             color: OrluneTheme.textFaint
@@ -35,7 +35,7 @@ Column {
         }
     }
 
-    Text {
+    OrluneText {
         objectName: "emptyMessage"
         x: OrluneTokens.spaceXxl
         width: root.width - 2 * OrluneTokens.spaceXxl
@@ -76,7 +76,7 @@ Column {
                 stroke: OrluneTheme.border
                 clipContent: false
 
-                Text {
+                OrluneText {
                     id: label
                     anchors.centerIn: parent
                     text: qsTr("Connect")

@@ -31,7 +31,7 @@ Item {
                 onActivated: root.model.previous()
             }
 
-            Text {
+            OrluneText {
                 objectName: "cardLabel"
                 anchors.left: previous.visible ? previous.right : parent.left
                 anchors.leftMargin: previous.visible ? OrluneTokens.spaceS : 0
@@ -69,7 +69,7 @@ Item {
             }
         }
 
-        Text {
+        OrluneText {
             objectName: "threadStatus"
             visible: text !== ""
             width: column.width

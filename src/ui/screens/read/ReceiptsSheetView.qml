@@ -42,7 +42,7 @@ OverlayLayer {
             width: panel.width
             height: Math.max(title.implicitHeight, done.implicitHeight) + 2 * OrluneTokens.spaceL
 
-            Text {
+            OrluneText {
                 id: title
                 x: OrluneTokens.spaceL
                 anchors.verticalCenter: parent.verticalCenter

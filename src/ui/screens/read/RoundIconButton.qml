@@ -18,7 +18,7 @@ OrluneButton {
         stroke: OrluneTheme.border
         clipContent: false
 
-        Text {
+        OrluneText {
             anchors.centerIn: parent
             text: root.glyph
             color: OrluneTheme.text

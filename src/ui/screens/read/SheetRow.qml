@@ -23,7 +23,7 @@ Item {
         width: root.width
         spacing: OrluneTokens.spaceXs
 
-        Text {
+        OrluneText {
             text: root.row.title
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -31,7 +31,7 @@ Item {
             font.pixelSize: OrluneTokens.typeFootnote
             font.weight: Font.DemiBold
         }
-        Text {
+        OrluneText {
             width: section.width
             text: root.row.text
             Accessible.role: Accessible.StaticText
@@ -43,7 +43,7 @@ Item {
     }
 
     // Headings, connector state lines and the lens are one text each.
-    Text {
+    OrluneText {
         id: line
         objectName: "sheetLine"
         visible: root.shown === line
@@ -78,7 +78,7 @@ Item {
             width: receipt.width - 2 * OrluneTokens.spaceM
             spacing: OrluneTokens.spaceXxs
 
-            Text {
+            OrluneText {
                 width: receiptColumn.width
                 text: root.row.title
                 Accessible.role: Accessible.StaticText
@@ -88,7 +88,7 @@ Item {
                 font.capitalization: Font.AllUppercase
                 wrapMode: Text.Wrap
             }
-            Text {
+            OrluneText {
                 visible: text !== ""
                 width: receiptColumn.width
                 text: root.row.evidence
@@ -100,7 +100,7 @@ Item {
                 font.capitalization: Font.AllUppercase
                 wrapMode: Text.Wrap
             }
-            Text {
+            OrluneText {
                 visible: text !== ""
                 width: receiptColumn.width
                 text: root.row.supports
@@ -110,7 +110,7 @@ Item {
                 font.pixelSize: OrluneTokens.typeSmall
                 wrapMode: Text.Wrap
             }
-            Text {
+            OrluneText {
                 width: receiptColumn.width
                 text: root.row.text
                 Accessible.role: Accessible.StaticText
@@ -139,7 +139,7 @@ Item {
             width: step.width - 2 * OrluneTokens.spaceM
             spacing: OrluneTokens.spaceXxs
 
-            Text {
+            OrluneText {
                 width: stepColumn.width
                 text: root.row.title
                 Accessible.role: Accessible.StaticText
@@ -149,7 +149,7 @@ Item {
                 font.weight: Font.Medium
                 wrapMode: Text.Wrap
             }
-            Text {
+            OrluneText {
                 visible: text !== ""
                 width: stepColumn.width
                 text: root.row.text

@@ -32,7 +32,7 @@ OrluneRoundedRect {
         width: root.width - 2 * 18
         spacing: OrluneTokens.spaceMl
 
-        Text {
+        OrluneText {
             visible: root.readSharpness !== ""
             text: root.readSharpness
             color: OrluneTheme.faded(OrluneTheme.accent, 0.85)
@@ -41,7 +41,7 @@ OrluneRoundedRect {
             font.capitalization: Font.AllUppercase
         }
 
-        Text {
+        OrluneText {
             objectName: "weaveBody"
             width: column.width
             text: root.body
@@ -58,13 +58,13 @@ OrluneRoundedRect {
             topPadding: OrluneTokens.spaceXxs
             spacing: OrluneTokens.spaceXxs
 
-            Text {
+            OrluneText {
                 text: qsTr("from your texts")
                 color: OrluneTheme.textFaint
                 font.pixelSize: OrluneTokens.typeTiny
                 font.capitalization: Font.AllUppercase
             }
-            Text {
+            OrluneText {
                 objectName: "leadReceipt"
                 width: column.width
                 text: root.leadReceipt
@@ -76,7 +76,7 @@ OrluneRoundedRect {
             }
         }
 
-        Text {
+        OrluneText {
             objectName: "readFeedback"
             visible: root.readFeedback !== ""
             width: column.width
@@ -105,12 +105,12 @@ OrluneRoundedRect {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: OrluneTokens.spaceXs
 
-                Text {
+                OrluneText {
                     text: "↳"
                     color: OrluneTheme.accent
                     font.pixelSize: OrluneTokens.typeFootnote
                 }
-                Text {
+                OrluneText {
                     objectName: "commitmentText"
                     width: column.width - 2 * OrluneTokens.spaceM - 20
                     text: qsTr("your move: ") + root.commitmentText

@@ -32,7 +32,7 @@ OrluneRoundedRect {
                 radius: 4
                 color: root.view.fdaDotColour
             }
-            Text {
+            OrluneText {
                 objectName: "fdaTitle"
                 text: root.view.fdaTitle
                 color: OrluneTheme.text

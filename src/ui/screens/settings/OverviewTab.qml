@@ -45,7 +45,7 @@ Column {
             onActivated: root.view.runBackgroundJob()
         }
     }
-    Text {
+    OrluneText {
         objectName: "statusMessage"
         width: parent.width
         visible: root.view.statusMessage.length > 0

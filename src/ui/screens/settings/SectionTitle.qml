@@ -2,7 +2,7 @@ import QtQuick
 import Orlune.Main
 
 // A section's heading: upper-case, small and faint, with room above it.
-Text {
+OrluneText {
     topPadding: OrluneTokens.spaceS
     color: OrluneTheme.textFaint
     font.pixelSize: OrluneTokens.typeCaption

@@ -43,7 +43,7 @@ Row {
                 stroke: OrluneTheme.border
                 clipContent: false
 
-                Text {
+                OrluneText {
                     id: label
                     anchors.centerIn: parent
                     text: segment.modelData

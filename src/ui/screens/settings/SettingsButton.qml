@@ -20,7 +20,7 @@ OrluneButton {
         stroke: root.primary ? undefined : OrluneTheme.border
         clipContent: false
 
-        Text {
+        OrluneText {
             id: label
             objectName: root.objectName + "Label"
             anchors.centerIn: parent

@@ -2,7 +2,7 @@ import QtQuick
 import Orlune.Main
 
 // A line of muted information text that wraps in a narrow window.
-Text {
+OrluneText {
     width: parent ? parent.width : implicitWidth
     color: OrluneTheme.textMuted
     font.pixelSize: OrluneTokens.typeFootnote

@@ -33,7 +33,7 @@ OrluneButton {
             border.color: root.checked ? OrluneTheme.accent : OrluneTheme.border
             border.width: 1
 
-            Text {
+            OrluneText {
                 anchors.centerIn: parent
                 visible: root.checked
                 text: "✓"
@@ -43,7 +43,7 @@ OrluneButton {
             }
         }
 
-        Text {
+        OrluneText {
             anchors.verticalCenter: parent.verticalCenter
             text: root.text
             color: OrluneTheme.text

@@ -39,7 +39,7 @@ Item {
             stroke: OrluneTheme.border
             clipContent: false
 
-            Text {
+            OrluneText {
                 anchors.centerIn: parent
                 text: "⋯"
                 color: OrluneTheme.textFaint

@@ -49,7 +49,7 @@ Item {
                 color: OrluneTheme.accent
                 font.pixelSize: OrluneTokens.typeTiny
             }
-            Text {
+            OrluneText {
                 objectName: "frogLabel"
                 width: parent.width
                 wrapMode: Text.Wrap
@@ -73,7 +73,7 @@ Item {
             }
         }
 
-        Text {
+        OrluneText {
             objectName: "frogWhy"
             width: parent.width
             visible: !root.expanded && text !== ""

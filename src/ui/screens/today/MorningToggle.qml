@@ -40,7 +40,7 @@ Column {
                 border.width: 1
 
                 // The tick.
-                Text {
+                OrluneText {
                     anchors.centerIn: parent
                     visible: root.model.morningEnabled
                     text: "✓"
@@ -51,7 +51,7 @@ Column {
                 }
             }
 
-            Text {
+            OrluneText {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
                 text: "morning text (7–9am)"
@@ -63,7 +63,7 @@ Column {
         }
     }
 
-    Text {
+    OrluneText {
         objectName: "morningLine"
         width: root.width
         wrapMode: Text.Wrap

@@ -44,7 +44,7 @@ Item {
                 font.weight: Font.Normal
             }
 
-            Text {
+            OrluneText {
                 objectName: "quickSetupQuestion"
                 width: parent.width
                 wrapMode: Text.Wrap
@@ -80,6 +80,7 @@ Item {
                     TextEdit {
                         id: editor
                         objectName: "quickSetupAnswer"
+                        textFormat: TextEdit.PlainText
                         width: scroller.width
                         height: Math.max(implicitHeight, scroller.height)
                         padding: OrluneTokens.spaceS

@@ -32,7 +32,7 @@ Column {
         }
     }
 
-    Text {
+    OrluneText {
         objectName: "receiptReason"
         width: root.width
         visible: root.reason !== ""
@@ -54,7 +54,7 @@ Column {
             color: OrluneTheme.accent
         }
 
-        Text {
+        OrluneText {
             id: quote
             objectName: "receiptExcerpt"
             x: 2 + OrluneTokens.spaceSm

@@ -48,14 +48,14 @@ Item {
                 width: parent.width - (source.visible ? source.width + OrluneTokens.spaceS : 0)
                 spacing: OrluneTokens.spaceHair
 
-                Text {
+                OrluneText {
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: root.item.label ?? ""
                     color: OrluneTheme.text
                     font.pixelSize: OrluneTokens.typeCallout
                 }
-                Text {
+                OrluneText {
                     objectName: root.objectName + "Why"
                     width: parent.width
                     visible: !root.expanded && text !== ""

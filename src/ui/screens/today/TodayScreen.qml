@@ -35,7 +35,7 @@ Item {
             visible: root.model.content === NativeTodayView.Loading
         }
 
-        Text {
+        OrluneText {
             objectName: "errorText"
             anchors.centerIn: parent
             width: parent.width - 2 * OrluneTokens.spaceXl
@@ -72,7 +72,7 @@ Item {
                     OrluneCaption {
                         text: "today"
                     }
-                    Text {
+                    OrluneText {
                         objectName: "headline"
                         width: parent.width
                         wrapMode: Text.Wrap
@@ -93,7 +93,7 @@ Item {
                         opacity: 0.82
                         font.weight: Font.Normal
                     }
-                    Text {
+                    OrluneText {
                         objectName: "declared"
                         width: parent.width
                         wrapMode: Text.Wrap
@@ -149,7 +149,7 @@ Item {
                     }
                 }
 
-                Text {
+                OrluneText {
                     objectName: "statsLine"
                     width: parent.width
                     wrapMode: Text.Wrap
@@ -166,7 +166,7 @@ Item {
                     model: root.model
                 }
 
-                Text {
+                OrluneText {
                     objectName: "doneBlock"
                     width: parent.width
                     visible: root.model.showDone
