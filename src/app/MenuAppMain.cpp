@@ -3,6 +3,7 @@
 #include "AppWiring.h"
 #include "FreedesktopNotifier.h"
 #include "LibsecretStore.h"
+#include "LinkArguments.h"
 #include "LinkHandlerSetup.h"
 #include "OrluneAuthStore.h"
 #include "OrluneMenuApp.h"
@@ -32,20 +33,11 @@ bool anyWindowVisible() {
     });
 }
 
-QList<QUrl> linksIn(const QStringList& arguments) {
-    QList<QUrl> links;
-    for (const QString& argument : arguments) {
-        const QUrl url(argument);
-        if (url.scheme() == QLatin1String("orlune-mcp")) {
-            links << url;
-        }
-    }
-    return links;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
+    // First of all, before Qt keeps its own view of argv.
+    QStringList links = LinkArguments::take(argc, argv);
     // Answered before any display is needed, so scripts and package checks can ask on a console.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
         std::printf("Orlune %s\n", ORLUNE_VERSION);
@@ -58,11 +50,11 @@ int main(int argc, char** argv) {
     // The tray item keeps the app alive; closing a window only hides it.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QStringList arguments = QApplication::arguments().mid(1);
     // For the launch benchmark: leave as soon as the status item and its first menu are up.
-    const bool quitWhenReady = arguments.contains(QLatin1String("--quit-when-ready"));
+    const bool quitWhenReady =
+        QApplication::arguments().contains(QLatin1String("--quit-when-ready"));
     SingleInstance instance;
-    if (!instance.claim(arguments)) {
+    if (!instance.claim(QApplication::arguments().mid(1) + links)) {
         return 0;
     }
 
@@ -103,7 +95,7 @@ int main(int argc, char** argv) {
     };
     QObject::connect(&instance, &SingleInstance::launchedAgain, &menuApp,
                      [&menuApp, reopen](const QStringList& again) {
-                         const QList<QUrl> links = linksIn(again);
+                         const QList<QUrl> links = LinkArguments::linksIn(again);
                          if (links.isEmpty()) {
                              reopen();
                          } else {
@@ -113,7 +105,7 @@ int main(int argc, char** argv) {
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &menuApp,
                      &OrluneMenuApp::applicationWillTerminate);
 
-    QTimer::singleShot(0, &menuApp, [&menuApp, &presence, arguments, quitWhenReady] {
+    QTimer::singleShot(0, &menuApp, [&menuApp, &presence, links = std::move(links), quitWhenReady] {
         menuApp.applicationDidFinishLaunching();
         presence.start();
         if (quitWhenReady) {
@@ -121,7 +113,7 @@ int main(int argc, char** argv) {
             return;
         }
         LinkHandlerSetup::registerBuildTree(QApplication::applicationFilePath());
-        menuApp.openUrls(linksIn(arguments));
+        menuApp.openUrls(LinkArguments::linksIn(links));
     });
     const int status = QApplication::exec();
     return status;

@@ -1,17 +1,17 @@
 #include "SingleInstance.h"
 
-#include <QDataStream>
+#include "LaunchMessage.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QThread>
-#include <QtEndian>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <memory>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -25,9 +25,12 @@ namespace {
 // waits: an app that is busy (a disk-access probe, a keyring prompt) reads the message later.
 constexpr int forwardTimeoutMs = 10000;
 constexpr int retryMs = 50;
-// Far more than any launch's arguments; a longer message is not read to its end.
-constexpr qsizetype maxMessageBytes = 1 << 20;
-constexpr quint32 maxArguments = 4096;
+// Without a free file descriptor a waiting connection cannot be taken, and the listening socket
+// stays readable; it is looked at again after this long instead of at once.
+constexpr int acceptRetryMs = 500;
+// Connections taken in one go, so that a flood of them still lets the event loop run.
+constexpr int acceptBatch = 64;
+constexpr char ack = 'k';
 
 // A folder this user owns and nobody else can enter; a symbolic link does not count.
 bool isPrivateFolder(const QString& path) {
@@ -57,11 +60,49 @@ bool socketAddress(const QString& path, sockaddr_un* address) {
     return true;
 }
 
+QString socketIn(const QString& folder) {
+    return folder + QStringLiteral("/orlune.sock");
+}
+
+bool hasRoomForSocket(const QString& folder) {
+    sockaddr_un address{};
+    return socketAddress(socketIn(folder), &address);
+}
+
+// Waits for `events` on `fd` until the deadline; false when it passed first.
+bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
+    while (true) {
+        pollfd ready{fd, events, 0};
+        const int count = poll(&ready, 1, int(qMax<qint64>(deadline.remainingTime(), 0)));
+        if (count >= 0 || errno != EINTR) {
+            return count > 0;
+        }
+    }
+}
+
 } // namespace
+
+// A connected launch whose message is on its way.
+class SingleInstance::Peer : public QObject {
+public:
+    explicit Peer(int fd, QObject* parent)
+        : QObject(parent), fd(fd), notifier(fd, QSocketNotifier::Read) {
+        timeLimit.setSingleShot(true);
+    }
+    ~Peer() override {
+        notifier.setEnabled(false);
+        close(fd);
+    }
+
+    const int fd;
+    QSocketNotifier notifier;
+    QTimer timeLimit;
+    LaunchMessage::Reader reader;
+};
 
 QString SingleInstance::defaultFolder() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && isPrivateFolder(runtime)) {
+    if (!runtime.isEmpty() && isPrivateFolder(runtime) && hasRoomForSocket(runtime)) {
         return runtime;
     }
     // Someone else may have made this folder first; then it is not ours and is not used.
@@ -75,6 +116,7 @@ SingleInstance::SingleInstance(QString folder, QObject* parent)
 
 SingleInstance::~SingleInstance() {
     if (listenFd_ >= 0) {
+        listener_->setEnabled(false);
         close(listenFd_);
     }
     if (lockFd_ >= 0) {
@@ -83,7 +125,7 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::socketPath() const {
-    return folder_ + QStringLiteral("/orlune.sock");
+    return socketIn(folder_);
 }
 
 bool SingleInstance::claim(const QStringList& arguments) {
@@ -91,16 +133,29 @@ bool SingleInstance::claim(const QStringList& arguments) {
         qWarning("orlune: no private runtime folder, so further launches cannot be handed over");
         return true;
     }
+    const bool reachable = hasRoomForSocket(folder_);
+    if (!reachable) {
+        qWarning("orlune: the path %s is too long for a local socket, so launches cannot be "
+                 "handed to a running app",
+                 qPrintable(socketPath()));
+    }
     const QDeadlineTimer deadline(forwardTimeoutMs);
     while (true) {
         if (lock()) {
-            // Whoever held the lock is gone, so a socket file left there is stale.
-            QFile::remove(socketPath());
-            listen();
+            if (reachable) {
+                // Whoever held the lock is gone, so a socket file left there is stale.
+                QFile::remove(socketPath());
+                listen();
+            }
             return true;
         }
         if (lockFd_ < 0) {
             return true;
+        }
+        if (!reachable) {
+            qWarning(
+                "orlune: the app runs already and cannot be reached; not starting a second one");
+            return false;
         }
         const qint64 remaining = deadline.remainingTime();
         switch (forward(arguments, int(qMax<qint64>(remaining, 1)))) {
@@ -109,10 +164,16 @@ bool SingleInstance::claim(const QStringList& arguments) {
         case Forwarded::refused:
             qWarning("orlune: the socket of the running app belongs to another user");
             return false;
+        case Forwarded::timedOut:
+            qWarning("orlune: the running app has not taken this launch in time; not starting a "
+                     "second one");
+            return false;
         case Forwarded::noListener:
+        case Forwarded::lost:
             break;
         }
-        // The owner has the lock but is not listening yet, or has just quit.
+        // The owner has the lock but is not listening yet, is full, or has just gone; once it is
+        // gone, the lock is free and this launch becomes the app.
         if (deadline.hasExpired()) {
             qWarning("orlune: the running app does not answer; not starting a second one");
             return false;
@@ -136,10 +197,8 @@ bool SingleInstance::lock() {
 
 SingleInstance::Forwarded SingleInstance::forward(const QStringList& arguments, int timeoutMs) {
     sockaddr_un address{};
-    if (!socketAddress(socketPath(), &address)) {
-        return Forwarded::noListener;
-    }
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    socketAddress(socketPath(), &address);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         return Forwarded::noListener;
     }
@@ -151,30 +210,44 @@ SingleInstance::Forwarded SingleInstance::forward(const QStringList& arguments, 
     if (!peerIsThisUser(fd)) {
         return Forwarded::refused;
     }
-    QByteArray message;
-    QDataStream stream(&message, QIODevice::WriteOnly);
-    stream << arguments;
+    const QDeadlineTimer deadline(timeoutMs);
+    const QByteArray message = LaunchMessage::encode(arguments);
     for (qsizetype sent = 0; sent < message.size();) {
         const ssize_t wrote =
             send(fd, message.constData() + sent, size_t(message.size() - sent), MSG_NOSIGNAL);
-        if (wrote < 0 && errno != EINTR) {
-            return Forwarded::noListener;
+        if (wrote > 0) {
+            sent += wrote;
+        } else if (errno == EAGAIN) {
+            if (!waitFor(fd, POLLOUT, deadline)) {
+                return Forwarded::timedOut;
+            }
+        } else if (errno != EINTR) {
+            return Forwarded::lost;
         }
-        sent += qMax<ssize_t>(wrote, 0);
     }
-    // The message sits in the socket now; a busy app reads it when it gets to it. The
-    // acknowledgement only lets the launch leave early.
-    pollfd answer{fd, POLLIN, 0};
-    poll(&answer, 1, timeoutMs);
-    return Forwarded::yes;
+    // Only the app's acknowledgement says that it has the whole message; a connection that ends
+    // without one means the app went away, or turned the launch away for now.
+    while (true) {
+        if (!waitFor(fd, POLLIN, deadline)) {
+            return Forwarded::timedOut;
+        }
+        char answer = 0;
+        const ssize_t got = read(fd, &answer, 1);
+        if (got == 1) {
+            return answer == ack ? Forwarded::yes : Forwarded::lost;
+        }
+        if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+            return Forwarded::lost;
+        }
+    }
 }
 
 void SingleInstance::listen() {
     sockaddr_un address{};
+    socketAddress(socketPath(), &address);
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     // The folder is closed to others already; the socket itself is the user's alone as well.
-    if (fd < 0 || !socketAddress(socketPath(), &address) ||
-        bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         chmod(address.sun_path, 0600) != 0 || ::listen(fd, 64) != 0) {
         qWarning("orlune: cannot listen for further launches: %s", strerror(errno));
         if (fd >= 0) {
@@ -183,55 +256,108 @@ void SingleInstance::listen() {
         return;
     }
     listenFd_ = fd;
-    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [this] {
-        int connection = -1;
-        while ((connection = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >=
-               0) {
-            accept(connection);
+    listener_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(listener_, &QSocketNotifier::activated, this, &SingleInstance::acceptAll);
+    acceptRetry_ = new QTimer(this);
+    acceptRetry_->setSingleShot(true);
+    acceptRetry_->setInterval(acceptRetryMs);
+    connect(acceptRetry_, &QTimer::timeout, listener_, [this] { listener_->setEnabled(true); });
+}
+
+void SingleInstance::acceptAll() {
+    for (int taken = 0; taken < acceptBatch; ++taken) {
+        const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd >= 0) {
+            outOfDescriptors_ = false;
+            accept(fd);
+        } else if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            if (!outOfDescriptors_) {
+                qWarning("orlune: out of file descriptors; further launches wait until some are "
+                         "free");
+                outOfDescriptors_ = true;
+            }
+            listener_->setEnabled(false);
+            acceptRetry_->start();
+            return;
+        } else if (errno != EINTR && errno != ECONNABORTED) {
+            return; // EAGAIN: none left
         }
-    });
+    }
 }
 
 void SingleInstance::accept(int fd) {
+    // The launch sees its connection close and tries again; the peers ahead of it end in time.
+    if (peers_.size() >= maxPeers) {
+        close(fd);
+        return;
+    }
     if (!peerIsThisUser(fd)) {
         qWarning("orlune: refused a launch message from another user");
         close(fd);
         return;
     }
-    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    auto received = std::make_shared<QByteArray>();
-    auto finish = [notifier, fd] {
-        notifier->setEnabled(false);
-        notifier->deleteLater();
-        close(fd);
-    };
-    auto readMore = [this, fd, received, finish] {
-        char chunk[4096];
-        ssize_t got = 0;
-        while ((got = read(fd, chunk, sizeof chunk)) > 0) {
-            received->append(chunk, got);
+    auto* peer = new Peer(fd, this);
+    peers_ << peer;
+    connect(&peer->notifier, &QSocketNotifier::activated, this, [this, peer] { receive(peer); });
+    connect(&peer->timeLimit, &QTimer::timeout, this, [this, peer] {
+        // The message may have come while this app was busy; only a peer still short of it ends.
+        if (receive(peer)) {
+            drop(peer, "it did not arrive in time");
         }
-        const bool ended = got == 0 || (errno != EAGAIN && errno != EINTR);
-        // The list's length comes first, and reading it reserves room for whatever it claims.
-        if (received->size() >= 4 &&
-            qFromBigEndian<quint32>(received->constData()) > maxArguments) {
-            finish();
-            return;
-        }
-        QDataStream in(*received);
-        QStringList arguments;
-        in >> arguments;
-        if (in.status() == QDataStream::Ok) {
-            send(fd, "k", 1, MSG_NOSIGNAL);
-            finish();
-            emit launchedAgain(arguments);
-        } else if (ended || received->size() > maxMessageBytes) {
-            finish(); // a launch that hung up half-way, or a message no launch sends
-        }
-        // Otherwise the rest of the message is still on its way.
-    };
-    connect(notifier, &QSocketNotifier::activated, this, readMore);
+    });
+    peer->timeLimit.start(peerTimeLimitMs);
     // A launch that wrote while this app was busy may have sent everything already.
-    readMore();
+    receive(peer);
+}
+
+bool SingleInstance::receive(Peer* peer) {
+    using State = LaunchMessage::Reader::State;
+    // A read that was due in the same round as the peer's end comes after it.
+    if (!peers_.contains(peer)) {
+        return false;
+    }
+    LaunchMessage::Reader& reader = peer->reader;
+    // Read in small pieces, each handed on at once, so a refusal comes before anything more.
+    char chunk[4096];
+    while (reader.state() == State::reading) {
+        const ssize_t got = read(peer->fd, chunk, sizeof chunk);
+        if (got > 0) {
+            reader.feed(QByteArrayView(chunk, got));
+        } else if (got < 0 && errno == EAGAIN) {
+            return true;
+        } else if (got == 0 || errno != EINTR) {
+            drop(peer, "it was cut short");
+            return false;
+        }
+    }
+    switch (reader.state()) {
+    case State::complete: {
+        send(peer->fd, &ack, 1, MSG_NOSIGNAL);
+        const QStringList arguments = reader.arguments();
+        drop(peer);
+        emit launchedAgain(arguments);
+        break;
+    }
+    case State::tooManyArguments:
+        drop(peer, "it claims more arguments than any launch has");
+        break;
+    case State::tooLong:
+        drop(peer, "it is longer than 1 MiB");
+        break;
+    case State::malformed:
+    case State::reading:
+        drop(peer, "it is malformed");
+        break;
+    }
+    return false;
+}
+
+void SingleInstance::drop(Peer* peer, const char* why) {
+    if (why) {
+        qWarning("orlune: dropped a launch message: %s", why);
+    }
+    peers_.removeOne(peer);
+    peer->notifier.setEnabled(false);
+    peer->timeLimit.stop();
+    peer->deleteLater();
 }

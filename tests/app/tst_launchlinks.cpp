@@ -60,6 +60,42 @@ private slots:
             QJsonDocument::fromJson(home.read(u".config/orlune-mcp/token"_s)).object();
         QCOMPARE(token.value(u"key"_s).toString(), prefix + u"Second2"_s);
     }
+
+    // A link carries a key, and any local account can read a process's command line. Neither
+    // the launch that becomes the app nor one that hands its link on shows it there, while the
+    // link itself still arrives.
+    void linksLeaveTheCommandLine() {
+        TestHome home;
+        const QString key = McpKey::prefix() + u"OnNoCommandLine"_s;
+        const QString first = u"orlune-mcp://provision?key="_s + key;
+        const QString second = u" ORLUNE-MCP://provision?key="_s + key + u"%202"_s;
+        const auto shown = [](QByteArray cmdline) {
+            return QString::fromLocal8Bit(cmdline.replace('\0', ' ')).simplified();
+        };
+
+        QProcess owner;
+        owner.start(QStringLiteral(LAUNCH_PATH), {home.path(), u"1"_s, first, u"--flag"_s});
+        QTRY_VERIFY_WITH_TIMEOUT(owner.canReadLine(), 30000);
+        QCOMPARE(owner.readLine().trimmed(), QByteArray("owner"));
+        // As ps shows it to everyone.
+        QFile cmdline(u"/proc/%1/cmdline"_s.arg(owner.processId()));
+        QVERIFY(cmdline.open(QIODevice::ReadOnly));
+        QCOMPARE(shown(cmdline.readAll()),
+                 QStringLiteral(LAUNCH_PATH) + u' ' + home.path() + u" 1 --flag"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(owner.canReadLine(), 30000);
+        QCOMPARE(owner.readLine().trimmed(), (u"own "_s + first).toUtf8());
+
+        QProcess again;
+        again.start(QStringLiteral(LAUNCH_PATH), {home.path(), u"0"_s, second});
+        QVERIFY(again.waitForFinished(30000));
+        QCOMPARE(again.readAllStandardOutput().trimmed(), QByteArray("forwarded"));
+        QCOMPARE(QString::fromLocal8Bit(again.readAllStandardError()).trimmed(),
+                 u"cmdline "_s + QStringLiteral(LAUNCH_PATH) + u' ' + home.path() + u" 0"_s);
+
+        QVERIFY(owner.waitForFinished(30000));
+        QCOMPARE(owner.readAllStandardOutput().trimmed(), (u"got "_s + second).toUtf8());
+        QVERIFY(!owner.readAllStandardError().contains(key.toUtf8()));
+    }
 };
 
 QTEST_GUILESS_MAIN(LaunchLinksTest)

@@ -1,5 +1,7 @@
 #include "McpKey.h"
 
+#include <algorithm>
+
 namespace McpKey {
 
 QString prefix() {
@@ -8,6 +10,13 @@ QString prefix() {
 
 bool hasPrefix(const QString& text) {
     return text.startsWith(prefix(), Qt::CaseSensitive);
+}
+
+bool isUsable(const QString& key) {
+    return hasPrefix(key) && std::none_of(key.cbegin(), key.cend(), [](QChar c) {
+               return c.category() == QChar::Other_Control || c.isSpace() ||
+                      c == QChar::ReplacementCharacter;
+           });
 }
 
 } // namespace McpKey

@@ -78,7 +78,7 @@ void handle(const QUrl& url, const Notify& notify, const Posts& posts,
         return;
     }
     const std::optional<QString> key = keyIn(url);
-    if (!key || !McpKey::hasPrefix(*key)) {
+    if (!key || !McpKey::isUsable(*key)) {
         notifyFailure(notify, QStringLiteral("The link did not include a valid ") +
                                   McpKey::prefix() + QStringLiteral(" key."));
         return;

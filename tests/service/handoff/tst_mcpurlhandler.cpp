@@ -88,6 +88,23 @@ private slots:
         QTest::newRow("two keys, only the second valid")
             << link(u"orlune-mcp://provision?key=S3cretPart&key=@S3cretPart"_s) << failed
             << invalidKeyBody() << QString();
+        // The companion would get less than the link carried (a NUL ends its argument there) or
+        // a key no service issues; either way the user must not read "saved".
+        const QList<std::pair<const char*, QString>> notWhole{
+            {"NUL inside the key", u"@S3cret%00Part"_s},
+            {"NUL at its end", u"@S3cretPart%00"_s},
+            {"space inside", u"@S3cret%20Part"_s},
+            {"tab inside", u"@S3cret%09Part"_s},
+            {"line break inside", u"@S3cret%0APart"_s},
+            {"delete character", u"@S3cret%7FPart"_s},
+            {"next-line control", u"@S3cret%C2%85Part"_s},
+            {"no-break space", u"@S3cret%C2%A0Part"_s},
+            {"bytes that are not UTF-8", u"@S3cret%FFPart"_s},
+        };
+        for (const auto& [name, key] : notWhole) {
+            QTest::newRow(name) << link(u"orlune-mcp://provision?key="_s + key) << failed
+                                << invalidKeyBody() << QString();
+        }
         QTest::newRow("no query") << u"orlune-mcp://provision"_s << failed << invalidKeyBody()
                                   << QString();
         QTest::newRow("empty key")
