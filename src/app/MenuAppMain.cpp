@@ -12,6 +12,7 @@
 #include "TrayHostWatcher.h"
 #include "TrayPresence.h"
 #include "TrayStatusItem.h"
+#include "WindowSystem.h"
 #include "WindowsModule.h"
 #include "Workspace.h"
 
@@ -25,11 +26,13 @@
 
 namespace {
 
-// The status window stands in for the tray item, so it does not count as an open window.
+// The status window stands in for the tray item, and an XEmbed tray shows the icon as a widget of
+// ours: neither counts as an open window.
 bool anyWindowVisible() {
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
     return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
-        return window->isVisible() && !qobject_cast<const StatusWindow*>(window);
+        return window->isVisible() && !qobject_cast<const StatusWindow*>(window) &&
+               !WindowSystem::isTrayIconWidget(window);
     });
 }
 

@@ -361,8 +361,9 @@ private slots:
         bool waited = false;
         QTimer::singleShot(1000, [&waited] { waited = true; });
         int rounds = 0;
-        for (; !waited; ++rounds) {
+        while (!waited) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            ++rounds;
         }
         QVERIFY2(rounds < 50, qPrintable(QString::number(rounds)));
         QCOMPARE(launched.size(), 1);

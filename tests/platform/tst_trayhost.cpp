@@ -5,6 +5,7 @@
 #include "TrayHostWatcher.h"
 #include "TrayPresence.h"
 #include "TrayStatusItem.h"
+#include "WindowSystem.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QProcess>
 #include <QSystemTrayIcon>
 #include <QtTest>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -286,6 +288,18 @@ private slots:
         // Launching again while in the tray shows no window.
         shell.presence.showWindowIfNoTray();
         QVERIFY(!shell.windowShown());
+        // The embedded icon is a visible widget of ours, yet no window the user opened.
+        const QList<QWidget*> shown = [] {
+            QList<QWidget*> visible;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (widget->isVisible()) {
+                    visible << widget;
+                }
+            }
+            return visible;
+        }();
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(std::all_of(shown.begin(), shown.end(), WindowSystem::isTrayIconWidget));
     }
 };
 

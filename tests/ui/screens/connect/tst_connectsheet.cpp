@@ -2,6 +2,7 @@
 // presses, against a scripted probe and service. The main window is one host; a bare window
 // of the Settings window's smallest size, serving the same three requests, is the other.
 #include "ConnectSheet.h"
+#include "DiskAccessWording.h"
 #include "OrluneNotifications.h"
 #include "OrluneScreens.h"
 #include "OrluneTheme.h"
@@ -242,7 +243,14 @@ private slots:
         client_->answerSync(u"second line"_s, false);
         QTRY_COMPARE(text(u"connectMessage_syncHint"_s), u"second line"_s);
         QVERIFY(!shown(u"connectMessage_backgroundSyncMessage"_s));
-        QVERIFY(!shown(u"connectAction_installBackgroundSync"_s));
+        // The install button is the new sheet's own: offered where this platform offers it at
+        // this status, and not busy with the earlier sheet's run.
+        const bool offered =
+            DiskAccessWording::connectTexts(FdaStatus::denied).offersBackgroundInstall;
+        QCOMPARE(shown(u"connectAction_installBackgroundSync"_s), offered);
+        if (offered) {
+            QCOMPARE(text(u"connectAction_installBackgroundSync"_s), u"Install background sync"_s);
+        }
     }
 
     // In a host as small as the Settings window's smallest, long messages scroll and every
