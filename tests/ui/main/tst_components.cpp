@@ -5,8 +5,8 @@
 
 #include <QAccessible>
 #include <QGuiApplication>
-#include <QQuickItem>
 #include <QPainterPath>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QRawFont>
 #include <QThread>
