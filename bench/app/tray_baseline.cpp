@@ -1,11 +1,17 @@
-// A minimal tray program: an icon with a menu, leaving once the item is set up, or with --idle
-// staying until it is stopped.
+// A minimal tray program: an icon with a menu, leaving once the item is set up; with --idle
+// staying until it is stopped; with --window also showing a small sign-in form (a window titled
+// "Orlune" of the app's sign-in window's size) and staying.
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,7 +28,18 @@ int main(int argc, char** argv) {
     tray.setContextMenu(&menu);
     tray.setToolTip(QStringLiteral("baseline"));
     tray.show();
-    if (argc < 2 || std::strcmp(argv[1], "--idle") != 0) {
+    const bool window = argc > 1 && std::strcmp(argv[1], "--window") == 0;
+    QWidget form;
+    if (window) {
+        form.setWindowTitle(QStringLiteral("Orlune"));
+        form.setFixedSize(400, 460);
+        auto* layout = new QVBoxLayout(&form);
+        layout->addWidget(new QLabel(QStringLiteral("Sign in")));
+        layout->addWidget(new QLineEdit);
+        layout->addWidget(new QPushButton(QStringLiteral("Continue")));
+        form.show();
+    }
+    if (!window && (argc < 2 || std::strcmp(argv[1], "--idle") != 0)) {
         // Leave at the same point as the app does: once the first event-loop turn has run.
         QTimer::singleShot(0, [] { QTimer::singleShot(0, [] { std::_Exit(0); }); });
     }

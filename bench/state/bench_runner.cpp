@@ -1,7 +1,9 @@
 // The companion runner against the plainest way to do the same: its cost for a trivial command
-// against spawning that program directly, and draining a 200 MB output against cat of the bytes.
+// against spawning that program directly, and draining a 200 MB output (of which it keeps the first
+// part) against cat of the bytes.
 #include "McpRunner.h"
 #include "Measure.h"
+#include "OutputText.h"
 
 #include <QCoreApplication>
 
@@ -24,8 +26,9 @@ int main(int argc, char** argv) {
                  {QStringLiteral("-c"), QStringLiteral("head -c %1 /dev/zero | tr '\\0' x")
                                             .arg(QString::fromStdString(bytes))}},
                 {});
-            if (result.stdoutText.size() != 200000000) {
-                std::fprintf(stderr, "short output\n");
+            // The runner keeps the first part and drains the rest unread.
+            if (!result.ok || !result.stdoutText.endsWith(OutputText::cutLine)) {
+                std::fprintf(stderr, "the output was not drained to its end\n");
                 std::exit(1);
             }
         },
@@ -33,6 +36,5 @@ int main(int argc, char** argv) {
             bench::spawnAndWait({"/bin/sh", "-c",
                                  "head -c " + bytes + " /dev/zero | tr '\\0' x | cat > /dev/null"});
         });
-    bench::report("drain 200 MB (median)", drain.ours, drain.baseline, "s");
-    return 0;
+    return bench::report("drain 200 MB (median)", drain.ours, drain.baseline, "s", 2.0) ? 0 : 1;
 }

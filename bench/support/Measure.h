@@ -79,9 +79,18 @@ Medians alternatingMedianSeconds(int runs, Ours&& ours, Baseline&& baseline) {
     return {median(oursTimes), median(baselineTimes)};
 }
 
-inline void report(const char* what, double ours, double baseline, const char* unit) {
-    std::printf("%-40s ours %10.4f %s  baseline %10.4f %s  ratio %.2f\n", what, ours, unit,
-                baseline, unit, baseline > 0 ? ours / baseline : 0.0);
+// Prints a figure beside its baseline; with a target, also the target, and answers whether the
+// ratio is within it.
+inline bool report(const char* what, double ours, double baseline, const char* unit,
+                   double target = 0) {
+    const double ratio = baseline > 0 ? ours / baseline : 0.0;
+    std::printf("%-40s ours %10.4f %s  baseline %10.4f %s  ratio %.2f", what, ours, unit, baseline,
+                unit, ratio);
+    if (target > 0) {
+        std::printf("  target %.2f%s", target, ratio <= target ? "" : "  ABOVE");
+    }
+    std::printf("\n");
+    return target <= 0 || ratio <= target;
 }
 
 } // namespace bench
