@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCborMap>
+#include <QCborValue>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <numeric>
 #include <optional>
 
 // Lenient reading of the service's answers. A member of the wrong JSON type counts as missing,
@@ -49,42 +52,45 @@ QStringList strings(const QJsonObject& object, QStringView key);
 QStringList strings(const Member& member);
 
 // The names of the members a record reads, listed in the order of the record's enumeration of
-// them, so that Members can be indexed by that enumeration.
+// them, so that Members can be indexed by that enumeration. Held as CBOR strings: a JSON object
+// shares its storage with a QCborMap, whose keys compare with these without being copied into a
+// QString first, as QJsonObject's iterator would.
 template <std::size_t Count> class Keys {
 public:
-    constexpr explicit Keys(const std::array<QStringView, Count>& names) : names_(names) {
-        for (std::size_t i = 0; i < Count; ++i) {
-            sorted_[i] = i;
+    explicit Keys(const std::array<QStringView, Count>& names) {
+        std::array<std::size_t, Count> order;
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::sort(order.begin(), order.end(),
+                  [&names](std::size_t a, std::size_t b) { return less(names[a], names[b]); });
+        for (std::size_t rank = 0; rank < Count; ++rank) {
+            index_[rank] = order[rank];
+            sorted_[rank] = QCborValue(names[order[rank]]);
         }
-        std::sort(sorted_.begin(), sorted_.end(),
-                  [this](std::size_t a, std::size_t b) { return less(names_[a], names_[b]); });
     }
 
     // The position of the name equal to key, Count for none. An object's members come sorted by
-    // key, so the name after the one found last (cursor) is tried before a binary search.
-    std::size_t indexOf(QStringView key, std::size_t& cursor) const {
-        if (cursor < Count && names_[sorted_[cursor]] == key) {
-            return sorted_[cursor++];
+    // key, so the names from the one after the last found (cursor, a rank in key order) are
+    // tried first, and the earlier ones only when none of those matches.
+    std::size_t indexOf(const QCborValue& key, std::size_t& cursor) const {
+        for (std::size_t tried = 0; tried < Count; ++tried) {
+            const std::size_t rank = (cursor + tried) % Count;
+            if (key == sorted_[rank]) {
+                cursor = rank + 1;
+                return index_[rank];
+            }
         }
-        const auto found = std::lower_bound(
-            sorted_.begin(), sorted_.end(), key,
-            [this](std::size_t index, QStringView wanted) { return less(names_[index], wanted); });
-        if (found == sorted_.end() || names_[*found] != key) {
-            return Count;
-        }
-        cursor = static_cast<std::size_t>(found - sorted_.begin()) + 1;
-        return *found;
+        return Count;
     }
 
 private:
     // By UTF-16 code unit, the order QJsonObject keeps its keys in.
-    static constexpr bool less(QStringView a, QStringView b) {
+    static bool less(QStringView a, QStringView b) {
         return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(),
                                             b.utf16() + b.size());
     }
 
-    std::array<QStringView, Count> names_;
-    std::array<std::size_t, Count> sorted_{};
+    std::array<QCborValue, Count> sorted_;
+    std::array<std::size_t, Count> index_{};
 };
 
 // The members of an object that a record reads, found in one pass over the object. Looking each
@@ -93,11 +99,15 @@ private:
 template <std::size_t Count> class Members {
 public:
     Members(const QJsonObject& object, const Keys<Count>& keys) {
+        // The same elements seen as CBOR, for their keys; the values are read through the JSON
+        // iterator, which walks them in the same order.
+        const QCborMap map = QCborMap::fromJsonObject(object);
         std::size_t cursor = 0;
-        for (auto it = object.constBegin(), end = object.constEnd(); it != end; ++it) {
-            const std::size_t index = keys.indexOf(it.key(), cursor);
+        auto value = object.constBegin();
+        for (auto key = map.constBegin(), end = map.constEnd(); key != end; ++key, ++value) {
+            const std::size_t index = keys.indexOf(key.key(), cursor);
             if (index < Count) {
-                members_[index].emplace(it.value());
+                members_[index].emplace(value.value());
             }
         }
     }

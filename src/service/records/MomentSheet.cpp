@@ -23,7 +23,7 @@ enum : std::size_t {
 };
 } // namespace ReceiptKey
 
-constexpr JsonRead::Keys<ReceiptKey::Count> receiptKeys({
+const JsonRead::Keys<ReceiptKey::Count> receiptKeys({
     u"kind",
     u"when",
     u"from",
@@ -38,7 +38,7 @@ namespace SheetKey {
 enum : std::size_t { WhatWeSaw, Read, Lens, Receipts, Meta, Count };
 } // namespace SheetKey
 
-constexpr JsonRead::Keys<SheetKey::Count> sheetKeys({
+const JsonRead::Keys<SheetKey::Count> sheetKeys({
     u"what_we_saw",
     u"read",
     u"lens",

@@ -11,7 +11,7 @@ namespace DriftKey {
 enum : std::size_t { Total, Toward, Away, Streak, StreakDirection, Marks, Summary, Count };
 } // namespace DriftKey
 
-constexpr JsonRead::Keys<DriftKey::Count> driftKeys({
+const JsonRead::Keys<DriftKey::Count> driftKeys({
     u"total",
     u"toward",
     u"away",
@@ -25,7 +25,7 @@ namespace ConvergenceKey {
 enum : std::size_t { WeeksTracked, Toward, Away, Streak, Direction, Summary, Count };
 } // namespace ConvergenceKey
 
-constexpr JsonRead::Keys<ConvergenceKey::Count> convergenceKeys({
+const JsonRead::Keys<ConvergenceKey::Count> convergenceKeys({
     u"weeks_tracked",
     u"toward",
     u"away",
@@ -38,7 +38,7 @@ namespace FacetKey {
 enum : std::size_t { Facet, Summary, StreakDir, Direction, Count };
 } // namespace FacetKey
 
-constexpr JsonRead::Keys<FacetKey::Count> facetKeys({
+const JsonRead::Keys<FacetKey::Count> facetKeys({
     u"facet",
     u"summary",
     u"streak_dir",

@@ -38,7 +38,7 @@ enum : std::size_t {
 };
 } // namespace Key
 
-constexpr JsonRead::Keys<Key::Count> keys({
+const JsonRead::Keys<Key::Count> keys({
     u"id",
     u"kind",
     u"chip",

@@ -191,7 +191,7 @@ private slots:
     void members() {
         QFETCH(QByteArray, json);
         QFETCH(QString, found);
-        static constexpr JsonRead::Keys<4> keys({u"read", u"read_check", u"id", u"b"});
+        static const JsonRead::Keys<4> keys({u"read", u"read_check", u"id", u"b"});
         static constexpr std::array<QStringView, 4> names{u"read", u"read_check", u"id", u"b"};
         const QJsonObject object = jsonObject(json);
         const JsonRead::Members<4> members(object, keys);
