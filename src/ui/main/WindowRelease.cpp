@@ -3,7 +3,11 @@
 #include "OrluneScreens.h"
 #include "ScreenClock.h"
 
+#include <QFont>
+#include <QGuiApplication>
+#include <QQuickWindow>
 #include <QTimer>
+#include <algorithm>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -35,8 +39,28 @@ void WindowRelease::visibilityChanged(bool visible) {
     });
 }
 
+namespace {
+
+bool quickWindowVisible() {
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.begin(), windows.end(), [](const QWindow* window) {
+        return window->isVisible() && qobject_cast<const QQuickWindow*>(window);
+    });
+}
+
+} // namespace
+
 void WindowRelease::trimHeapSoon() {
+    QTimer::singleShot(0, [] {
+        if (!quickWindowVisible()) {
+            // The windows' font engines outlive them in the font cache: FreeType faces with
+            // their glyphs and shaping data, and the font files they map; a few MiB in all. Text
+            // still on screen, such as the tray menu's, holds its engines and keeps them;
+            // anything else loads them again when it next draws.
+            QFont::cleanup();
+        }
 #if defined(__GLIBC__)
-    QTimer::singleShot(0, [] { malloc_trim(0); });
+        malloc_trim(0);
 #endif
+    });
 }

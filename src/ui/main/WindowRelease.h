@@ -8,8 +8,9 @@
 
 // Gives back what a closed window holds. Once the watched window has stayed hidden for `grace`,
 // `release` runs (it destroys the window, and with it the scene graph, its render context and the
-// QML engine) and the heap's free pages go back to the system. A window shown again within the
-// grace period keeps everything, so a quick reopen stays cheap. Timed on OrluneScreens::clock().
+// QML engine); when no Qt Quick window is left visible, the font engines and their glyphs go too,
+// and the heap's free pages go back to the system. A window shown again within the grace period
+// keeps everything, so a quick reopen stays cheap. Timed on OrluneScreens::clock().
 // GUI thread only.
 class WindowRelease : public QObject {
     Q_OBJECT
@@ -22,8 +23,9 @@ public:
     // Watches `window` from now on; a window made after a release is watched afresh.
     void watch(QWindow* window);
 
-    // Returns free heap pages to the system (malloc_trim), after the deletions the event loop
-    // still has queued.
+    // After the deletions the event loop still has queued: drops the GUI thread's font cache
+    // unless a Qt Quick window is visible, then returns free heap pages to the system
+    // (malloc_trim).
     static void trimHeapSoon();
 
 private:
