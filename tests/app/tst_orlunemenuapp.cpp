@@ -436,9 +436,9 @@ private slots:
     void resultAfterTheShellIsGoneIsDropped() {
         TestHome home;
         const Switch slow("ORLUNE_COMPANION_DELAY_MS", "300");
-        Desktop desktop;
+        RecordingDesktop desktop;
         auto app = std::make_unique<OrluneMenuApp>(
-            OrluneMenuApp::Platform{&desktop, &desktop, &desktop, &desktop}, desktop.windows());
+            OrluneMenuApp::Platform{&desktop, &desktop, &desktop, &desktop}, desktop, desktop);
         app->setCandidates(StandInCompanion::candidates());
         app->kickDaemon();
         app.reset();
