@@ -1,5 +1,7 @@
 #include "Alerts.h"
 
+#include "WindowPresenter.h"
+
 #include <QLabel>
 #include <QMessageBox>
 
@@ -14,10 +16,7 @@ void MessageBoxAlerts::showWarning(const QString& title, const QString& message)
     }
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setWindowModality(Qt::ApplicationModal);
-    // Raised and activated once shown: before that there is no window to bring forward, and the
-    // alert could open behind the window the user is in.
-    box.show();
-    box.raise();
-    box.activateWindow();
+    // In front before it runs, or the alert could open behind the window the user is in.
+    WindowPresenter::present(&box);
     box.exec();
 }

@@ -31,7 +31,7 @@ public:
     virtual void presentThread() = 0;
     virtual void presentConnect() = 0;
     virtual void presentSettings(const QString& focus) = 0;
-    // Whether the main window or Settings is on screen.
+    // Whether one of these windows is on screen.
     virtual bool hasVisibleWindow() const = 0;
     // A key hand-off was attempted: the Connect sheet re-reads its facts.
     virtual void mcpKeyProvisioned() = 0;

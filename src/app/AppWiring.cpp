@@ -7,62 +7,12 @@
 #include <QPointer>
 
 AppWiring::AppWiring(Options options) : options_(std::move(options)) {
-    OrluneMenuApp::Windows windows{
-        .presentLogin =
-            [this](std::function<void()> onSuccess) {
-                withWindows([&onSuccess](AppWindows& windows) {
-                    windows.presentLogin(std::move(onSuccess));
-                });
-            },
-        // Windows made later read the session as they are built.
-        .reloadSession =
-            [this] {
-                if (windows_) {
-                    windows_->reloadSession();
-                }
-            },
-        .presentThread = [this] { withWindows(&AppWindows::presentThread); },
-        .presentConnect = [this] { withWindows(&AppWindows::presentConnect); },
-        .presentSettings =
-            [this](const QString& focus) {
-                withWindows([&focus](AppWindows& windows) { windows.presentSettings(focus); });
-            },
-        .isSignedIn = OrluneAuthStore::isAuthenticated,
-        .whenSessionKnown = OrluneAuthStore::whenLoaded,
-        .signOut =
-            [](std::function<void(const QString&)> done) {
-                OrluneAuthStore::clear([done = std::move(done)](OrluneAuthStore::Status status) {
-                    done(status == OrluneAuthStore::Status::ok
-                             ? QString()
-                             : QStringLiteral("The keyring kept the session, so Orlune will be "
-                                              "signed in again at its next launch."));
-                });
-            },
-        // orlune-mcp:// links from a launch or a later one: the key goes to the companion. Only
-        // windows that exist can hear of it, so the hand-off never loads them.
-        .handleUrl =
-            [this](const QUrl& url) {
-                QPointer<OrluneMenuApp> app = menuApp_.get();
-                auto toWindows = [this](void (AppWindows::*event)()) {
-                    return [this, event] {
-                        if (windows_) {
-                            (windows_.get()->*event)();
-                        }
-                    };
-                };
-                McpURLHandler::handle(
-                    url,
-                    [app](const QString& title, const QString& body) {
-                        if (app) {
-                            app->notify(title, body);
-                        }
-                    },
-                    {.keyProvisioned = toWindows(&AppWindows::mcpKeyProvisioned),
-                     .showConnect = toWindows(&AppWindows::showConnect)},
-                    options_.candidates);
-            },
-    };
-    menuApp_ = std::make_unique<OrluneMenuApp>(options_.platform, std::move(windows));
+    if (!options_.windows) {
+        qFatal("Orlune: the windows route is not wired");
+    }
+    // The bases are private: only the shell reaches the routes.
+    menuApp_ = std::make_unique<OrluneMenuApp>(options_.platform, static_cast<AppWindows&>(*this),
+                                               static_cast<AppAccount&>(*this));
     menuApp_->setCandidates(options_.candidates);
 }
 
@@ -70,12 +20,80 @@ AppWiring::~AppWiring() {
     windows_.reset();
 }
 
+void AppWiring::presentLogin(std::function<void()> onSuccess) {
+    withWindows([&onSuccess](AppWindows& windows) { windows.presentLogin(std::move(onSuccess)); });
+}
+
+void AppWiring::reloadSession() {
+    // Windows made later read the session as they are built.
+    if (windows_) {
+        windows_->reloadSession();
+    }
+}
+
+void AppWiring::presentThread() {
+    withWindows(&AppWindows::presentThread);
+}
+
+void AppWiring::presentConnect() {
+    withWindows(&AppWindows::presentConnect);
+}
+
+void AppWiring::presentSettings(const QString& focus) {
+    withWindows([&focus](AppWindows& windows) { windows.presentSettings(focus); });
+}
+
+bool AppWiring::hasVisibleWindow() const {
+    return windows_ && windows_->hasVisibleWindow();
+}
+
+void AppWiring::mcpKeyProvisioned() {
+    if (windows_) {
+        windows_->mcpKeyProvisioned();
+    }
+}
+
+void AppWiring::showConnect() {
+    if (windows_) {
+        windows_->showConnect();
+    }
+}
+
+bool AppWiring::isSignedIn() const {
+    return OrluneAuthStore::isAuthenticated();
+}
+
+void AppWiring::whenSessionKnown(std::function<void()> action) {
+    OrluneAuthStore::whenLoaded(std::move(action));
+}
+
+void AppWiring::signOut(std::function<void(const QString& failure)> done) {
+    OrluneAuthStore::clear([done = std::move(done)](OrluneAuthStore::Status status) {
+        done(status == OrluneAuthStore::Status::ok
+                 ? QString()
+                 : QStringLiteral("The keyring kept the session, so Orlune will be signed in "
+                                  "again at its next launch."));
+    });
+}
+
+void AppWiring::handleUrl(const QUrl& url) {
+    // The key goes to the companion. Only windows that exist can hear of it, so the hand-off
+    // never loads them.
+    QPointer<OrluneMenuApp> app = menuApp_.get();
+    McpURLHandler::handle(
+        url,
+        [app](const QString& title, const QString& body) {
+            if (app) {
+                app->notify(title, body);
+            }
+        },
+        {.keyProvisioned = [this] { mcpKeyProvisioned(); },
+         .showConnect = [this] { showConnect(); }},
+        options_.candidates);
+}
+
 void AppWiring::withWindows(const std::function<void(AppWindows&)>& use) {
     if (!windows_) {
-        if (!options_.windows) {
-            OrluneMenuApp::unwiredRoute("windows");
-            return;
-        }
         QString error;
         windows_ = options_.windows({.app = menuApp_.get(),
                                      .workspace = options_.platform.workspace,

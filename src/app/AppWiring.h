@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppAccount.h"
 #include "AppWindows.h"
 #include "McpRunner.h"
 #include "OrluneMenuApp.h"
@@ -7,21 +8,22 @@
 #include <memory>
 
 // The tray shell with every route to the app's windows, which are made on first use and kept for
-// the life of the app. main() builds one around the desktop's services and the windows module;
-// tests build one around fakes and windows linked in, and follow each route to its window.
-// GUI thread only.
-class AppWiring {
+// the life of the app, and to its account. main() builds one around the desktop's services and
+// the windows module; tests build one around fakes and windows linked in, and follow each route
+// to its window. GUI thread only.
+class AppWiring : private AppWindows, private AppAccount {
 public:
     struct Options {
         OrluneMenuApp::Platform platform;
         // Where to find the companion, for the shell's jobs, Settings and the key hand-off.
         McpRunner::Candidates candidates = McpRunner::Candidates::standard();
-        // Makes the windows the first time a route needs one.
+        // Makes the windows the first time a route needs one. Required: the one route the
+        // compiler cannot check, so a wiring without it stops at once, in every build.
         AppWindows::Factory windows;
     };
 
     explicit AppWiring(Options options);
-    ~AppWiring();
+    ~AppWiring() override;
     AppWiring(const AppWiring&) = delete;
     AppWiring& operator=(const AppWiring&) = delete;
 
@@ -30,6 +32,23 @@ public:
     AppWindows* windows() const { return windows_.get(); }
 
 private:
+    // The shell's window routes: those that show a window make the windows first; the others
+    // reach only windows that exist.
+    void presentLogin(std::function<void()> onSuccess) override;
+    void reloadSession() override;
+    void presentThread() override;
+    void presentConnect() override;
+    void presentSettings(const QString& focus) override;
+    bool hasVisibleWindow() const override;
+    void mcpKeyProvisioned() override;
+    void showConnect() override;
+
+    // The saved session, and the key hand-off of orlune-mcp:// links.
+    bool isSignedIn() const override;
+    void whenSessionKnown(std::function<void()> action) override;
+    void signOut(std::function<void(const QString& failure)> done) override;
+    void handleUrl(const QUrl& url) override;
+
     // Runs `use` with the windows, making them first; when they cannot be made the user is told.
     void withWindows(const std::function<void(AppWindows&)>& use);
 

@@ -1,11 +1,11 @@
 #include "DesktopWindows.h"
 
 #include "FdaChecker.h"
-#include "LoginWindowController.h"
 #include "McpKeyStore.h"
 #include "OrluneMenuApp.h"
 #include "OrluneNotifications.h"
 #include "SettingsWindowController.h"
+#include "SignInWindowController.h"
 #include "ThreadWindowController.h"
 #include "Workspace.h"
 
@@ -23,14 +23,14 @@ DesktopWindows::DesktopWindows(Host host) : host_(std::move(host)) {
 DesktopWindows::~DesktopWindows() {
     settings_.reset();
     thread_.reset();
-    login_.reset();
+    signIn_.reset();
 }
 
 void DesktopWindows::presentLogin(std::function<void()> onSuccess) {
-    if (!login_) {
-        login_ = std::make_unique<LoginWindowController>();
+    if (!signIn_) {
+        signIn_ = std::make_unique<SignInWindowController>();
     }
-    login_->present(std::move(onSuccess));
+    signIn_->present(std::move(onSuccess));
 }
 
 void DesktopWindows::reloadSession() {
@@ -50,7 +50,8 @@ void DesktopWindows::presentSettings(const QString& focus) {
 }
 
 bool DesktopWindows::hasVisibleWindow() const {
-    return (thread_ && thread_->isVisible()) || (settings_ && settings_->isVisible());
+    return (thread_ && thread_->isVisible()) || (settings_ && settings_->isVisible()) ||
+           (signIn_ && signIn_->isVisible());
 }
 
 void DesktopWindows::mcpKeyProvisioned() {

@@ -2,12 +2,12 @@
 
 #include "AppWindows.h"
 
-class LoginWindowController;
 class SettingsWindowController;
+class SignInWindowController;
 class ThreadWindowController;
 
 // The windows behind AppWindows. Each controller is created on first use and kept for the life of
-// the app; the main window and Settings give back their Qt Quick windows while closed.
+// the app; each window is given back once it has stayed closed for a while.
 // Linked into the windows module, and straight into tests that follow each route to its window.
 class DesktopWindows : public AppWindows {
 public:
@@ -28,14 +28,14 @@ public:
     // Each window's controller once its route has been used; none before.
     ThreadWindowController* threadWindow() const { return thread_.get(); }
     SettingsWindowController* settingsWindow() const { return settings_.get(); }
-    LoginWindowController* loginWindow() const { return login_.get(); }
+    SignInWindowController* signInWindow() const { return signIn_.get(); }
 
 private:
     ThreadWindowController& ensureThread();
     SettingsWindowController& ensureSettings();
 
     Host host_;
-    std::unique_ptr<LoginWindowController> login_;
+    std::unique_ptr<SignInWindowController> signIn_;
     std::unique_ptr<ThreadWindowController> thread_;
     std::unique_ptr<SettingsWindowController> settings_;
 };

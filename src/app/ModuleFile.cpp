@@ -150,5 +150,11 @@ std::unique_ptr<AppWindows> ModuleFile::load(const Build& build, const AppWindow
     if (!create) {
         return fail(QStringLiteral("%1 does not make Orlune's windows.").arg(path_));
     }
-    return std::unique_ptr<AppWindows>(create(&host));
+    // The entry point is found by name, unchecked by the compiler: a module that makes nothing
+    // is a failure the user is told of, like one that cannot be loaded.
+    std::unique_ptr<AppWindows> windows(create(&host));
+    if (!windows) {
+        return fail(QStringLiteral("%1 made no windows.").arg(path_));
+    }
+    return windows;
 }

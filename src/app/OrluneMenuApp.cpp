@@ -30,16 +30,9 @@ QKeySequence shortcutFor(const QString& key) {
 
 } // namespace
 
-void OrluneMenuApp::unwiredRoute(const char* route) {
-#ifdef NDEBUG
-    qWarning("Orlune: the %s route is not wired", route);
-#else
-    qFatal("Orlune: the %s route is not wired", route);
-#endif
-}
-
-OrluneMenuApp::OrluneMenuApp(Platform platform, Windows windows, QObject* parent)
-    : QObject(parent), platform_(platform), windows_(std::move(windows)),
+OrluneMenuApp::OrluneMenuApp(Platform platform, AppWindows& windows, AppAccount& account,
+                             QObject* parent)
+    : QObject(parent), platform_(platform), windows_(windows), account_(account),
       updateProgress_(new UpdateProgressPanel(this)) {}
 
 OrluneMenuApp::~OrluneMenuApp() = default;
@@ -95,11 +88,7 @@ void OrluneMenuApp::applicationShouldHandleReopen(bool hasVisibleWindows) {
 
 void OrluneMenuApp::openUrls(const QList<QUrl>& urls) {
     for (const QUrl& url : urls) {
-        if (!windows_.handleUrl) {
-            unwiredRoute("handleUrl");
-            return;
-        }
-        windows_.handleUrl(url);
+        account_.handleUrl(url);
     }
 }
 
@@ -114,61 +103,41 @@ void OrluneMenuApp::openThreadOnFirstLaunch() {
 }
 
 void OrluneMenuApp::presentThread() {
-    if (!windows_.presentThread) {
-        unwiredRoute("presentThread");
-        return;
-    }
-    presentSignedIn(windows_.presentThread);
+    presentSignedIn(&AppWindows::presentThread);
 }
 
 void OrluneMenuApp::presentConnect() {
-    if (!windows_.presentConnect) {
-        unwiredRoute("presentConnect");
-        return;
-    }
-    presentSignedIn(windows_.presentConnect);
+    presentSignedIn(&AppWindows::presentConnect);
 }
 
-void OrluneMenuApp::presentSignedIn(std::function<void()> present) {
-    auto open = [windows = windows_, present = std::move(present)] {
-        if (windows.reloadSession) {
-            windows.reloadSession();
-        }
-        present();
+void OrluneMenuApp::presentSignedIn(void (AppWindows::*present)()) {
+    auto open = [present](OrluneMenuApp& app) {
+        app.windows_.reloadSession();
+        (app.windows_.*present)();
     };
     auto decide = [self = QPointer(this), open] {
         if (!self) {
             return;
         }
-        if (self->signedIn()) {
-            open();
-        } else if (!self->windows_.presentLogin) {
-            unwiredRoute("presentLogin");
-        } else {
-            // The menu shows "Sign Out" as soon as the sign-in went through.
-            self->windows_.presentLogin([self, open] {
-                if (self) {
-                    self->rebuildMenu();
-                }
-                open();
-            });
+        if (self->account_.isSignedIn()) {
+            open(*self);
+            return;
         }
+        self->windows_.presentLogin([self, open] {
+            if (self) {
+                // The menu shows "Sign Out" as soon as the sign-in went through.
+                self->rebuildMenu();
+                open(*self);
+            }
+        });
     };
     // Until the session has been read, "signed out" may be wrong.
-    if (windows_.whenSessionKnown) {
-        windows_.whenSessionKnown(decide);
-    } else {
-        decide();
-    }
+    account_.whenSessionKnown(decide);
 }
 
 void OrluneMenuApp::openPreferences() {
     const bool focusDiskAccess =
         currentFdaStatus_ == FdaStatus::denied || currentFdaStatus_ == FdaStatus::noImessage;
-    if (!windows_.presentSettings) {
-        unwiredRoute("presentSettings");
-        return;
-    }
     windows_.presentSettings(focusDiskAccess ? QStringLiteral("fda") : QString());
 }
 
@@ -344,17 +313,13 @@ void OrluneMenuApp::openFdaFromMenu() {
 }
 
 void OrluneMenuApp::signOut() {
-    if (windows_.signOut) {
-        // Signed out for now either way; the user should know when the next launch is not.
-        windows_.signOut([self = QPointer(this)](const QString& failure) {
-            if (self && !failure.isEmpty()) {
-                self->notify(QStringLiteral("Sign-out not saved"), failure);
-            }
-        });
-    }
-    if (windows_.reloadSession) {
-        windows_.reloadSession();
-    }
+    // Signed out for now either way; the user should know when the next launch is not.
+    account_.signOut([self = QPointer(this)](const QString& failure) {
+        if (self && !failure.isEmpty()) {
+            self->notify(QStringLiteral("Sign-out not saved"), failure);
+        }
+    });
+    windows_.reloadSession();
     rebuildMenu();
     notify(QStringLiteral("Signed out"),
            QStringLiteral("Sign in again from the menu to open Thread."));
@@ -408,10 +373,6 @@ void OrluneMenuApp::perform(MenuAction action) {
     }
 }
 
-bool OrluneMenuApp::signedIn() const {
-    return windows_.isSignedIn && windows_.isSignedIn();
-}
-
 QString OrluneMenuApp::statusHeaderTitle() const {
     return MenuModel::currentHeader();
 }
@@ -430,7 +391,7 @@ void OrluneMenuApp::setMenuBarIcon(IconState state) {
 void OrluneMenuApp::rebuildMenu() {
     setMenuBarIcon(
         iconStateFor(isSyncing_, currentFdaStatus_, AppState::overallHealth(currentFdaStatus_)));
-    menuItems_ = MenuModel::build(MenuModel::readInputs(currentFdaStatus_, signedIn()));
+    menuItems_ = MenuModel::build(MenuModel::readInputs(currentFdaStatus_, account_.isSignedIn()));
     emit menuRebuilt();
     if (!platform_.statusItem) {
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppAccount.h"
+#include "AppWindows.h"
 #include "FdaStatus.h"
 #include "IconState.h"
 #include "McpRunner.h"
@@ -30,30 +32,11 @@ public:
         Workspace* workspace = nullptr;
     };
 
-    // The windows, each created on first use by whoever wires the app. Using a window route that
-    // is not set stops debug and test builds, and only logs its name in a release build.
-    struct Windows {
-        std::function<void(std::function<void()> onSuccess)> presentLogin;
-        std::function<void()> reloadSession;
-        std::function<void()> presentThread;
-        std::function<void()> presentConnect;
-        std::function<void(const QString& focus)> presentSettings;
-        std::function<bool()> isSignedIn;
-        // Runs the action once isSignedIn() can be trusted (the session has been read).
-        std::function<void(std::function<void()> action)> whenSessionKnown;
-        // Signs out at once; `done` gets why the saved session could not be removed, or an empty
-        // text when it was.
-        std::function<void(std::function<void(const QString& failure)> done)> signOut;
-        std::function<void(const QUrl& url)> handleUrl;
-    };
-
     static constexpr int refreshIntervalMs = 30000;
 
-    // A route nobody wired is a wiring fault: debug and test builds stop at once, so it cannot go
-    // unnoticed. The message names the route and never its argument, since a link carries a key.
-    static void unwiredRoute(const char* route);
-
-    OrluneMenuApp(Platform platform, Windows windows, QObject* parent = nullptr);
+    // The routes to the app's windows and to its account; both outlive the shell.
+    OrluneMenuApp(Platform platform, AppWindows& windows, AppAccount& account,
+                  QObject* parent = nullptr);
     ~OrluneMenuApp() override;
 
     // Launch and lifecycle.
@@ -115,11 +98,11 @@ private:
     void installAgent(const QStringList& arguments, const QString& title, const QString& body);
     void setMenuBarIcon(IconState state);
     // Runs `present` after reloading the session, through the sign-in window when signed out.
-    void presentSignedIn(std::function<void()> present);
-    bool signedIn() const;
+    void presentSignedIn(void (AppWindows::*present)());
 
     Platform platform_;
-    Windows windows_;
+    AppWindows& windows_;
+    AppAccount& account_;
     McpRunner::Candidates candidates_ = McpRunner::Candidates::standard();
     UpdateProgressPanel* updateProgress_;
     QTimer* refreshTimer_ = nullptr;

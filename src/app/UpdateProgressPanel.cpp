@@ -1,12 +1,10 @@
 #include "UpdateProgressPanel.h"
 
 #include "UpdateInfo.h"
-#include "WindowSystem.h"
+#include "WindowPresenter.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
@@ -62,15 +60,7 @@ void UpdateProgressPanel::showNow(const QString& title) {
     progressBar_->setFormat(QStringLiteral("0 %"));
     setStatusText(QStringLiteral("Starting…"));
 
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen && WindowSystem::appPlacesWindows()) {
-        panel->move(screen->availableGeometry().center() - panel->rect().center());
-    }
-    panel->show();
-    panel->raise();
-    if (WindowSystem::appPlacesWindows()) {
-        panel->activateWindow();
-    }
+    WindowPresenter::present(panel);
 
     pollTimer_ = new QTimer(this);
     pollTimer_->setInterval(pollIntervalMs);

@@ -2,6 +2,7 @@
 
 #include "TrayHostWatcher.h"
 #include "TrayStatusItem.h"
+#include "WindowPresenter.h"
 
 TrayPresence::TrayPresence(TrayStatusItem* item, TrayHostWatcher* hosts,
                            std::function<QWidget*()> makeWindow, QObject* parent)
@@ -31,8 +32,7 @@ void TrayPresence::showWindowIfNoTray() {
     if (!window_) {
         window_ = makeWindow_();
     }
-    window_->show();
-    window_->raise();
+    WindowPresenter::present(window_);
 }
 
 void TrayPresence::moveToTray() {

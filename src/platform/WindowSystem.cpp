@@ -4,7 +4,12 @@
 #include <QWidget>
 
 bool WindowSystem::appPlacesWindows() {
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return appPlacesWindows(QGuiApplication::platformName());
+}
+
+bool WindowSystem::appPlacesWindows(QStringView platformName) {
+    // "wayland", "wayland-egl", "wayland-brcm"…
+    return !platformName.startsWith(u"wayland");
 }
 
 bool WindowSystem::isTrayIconWidget(const QWidget* widget) {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -35,8 +36,8 @@ class AlertsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // Another window has the keyboard when the alert comes; the alert must come up in front of it
-    // and take the keyboard, and it stays until OK is clicked.
+    // Another window has the keyboard when the alert comes; the alert must come up in front of it,
+    // centred at the size it shows at, and take the keyboard, and it stays until OK is clicked.
     void warningComesToTheFrontAndWaitsForOk() {
         QWidget other;
         other.setWindowTitle(u"another window"_s);
@@ -50,6 +51,7 @@ private slots:
         QWidget* activeWhenSeen = nullptr;
         QString text;
         QString details;
+        QRect frame;
         QTimer poll;
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, this, [&] {
@@ -62,6 +64,7 @@ private slots:
             activeWhenSeen = QApplication::activeWindow();
             text = box->text();
             details = box->informativeText();
+            frame = box->frameGeometry();
             QAbstractButton* ok = box->button(QMessageBox::Ok);
             QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
         });
@@ -82,6 +85,12 @@ private slots:
         QVERIFY2(activeWhenSeen, "the alert never became the active window");
         QCOMPARE(text, u"iMessage sync failed"_s);
         QCOMPARE(details, u"database is locked"_s);
+        const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY2((frame.center() - centre).manhattanLength() <= 1,
+                 qPrintable(u"alert at %1,%2 %3x%4"_s.arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())));
         QCOMPARE(watcher.raisedHidden, 0);
         QVERIFY(watcher.raisedShown > 0);
         QVERIFY(seen.isNull());

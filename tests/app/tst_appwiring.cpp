@@ -9,6 +9,7 @@
 #include "OrluneScreens.h"
 #include "OrluneTab.h"
 #include "SettingsWindowController.h"
+#include "SignInWindowController.h"
 #include "StandInCompanion.h"
 #include "StatusItem.h"
 #include "TestHome.h"
@@ -43,23 +44,15 @@ public:
     bool openApplication(const QString&) override { return false; }
 };
 
-const char* unwiredRouteVariable = "ORLUNE_TEST_UNWIRED_ROUTE";
+const char* unwiredVariable = "ORLUNE_TEST_UNWIRED_WINDOWS";
 const QString keyLink = u"orlune-mcp://provision?key=orl_s3cret-key-text"_s;
 
-// Run in a child process: a shell with no routes at all, asked to use one.
-int useUnwiredRoute(const QByteArray& route) {
+// Run in a child process: the app wired without its windows, which the compiler cannot catch.
+int wireWithoutWindows() {
     QuietDesktop desktop;
-    OrluneMenuApp app({&desktop, &desktop, &desktop, &desktop}, {});
-    if (route == "handleUrl") {
-        app.openUrls({QUrl(keyLink)});
-    } else if (route == "presentSettings") {
-        app.perform(MenuAction::openPreferencesFromMenu);
-    } else if (route == "presentConnect") {
-        app.perform(MenuAction::openConnect);
-    } else if (route == "windows") {
-        AppWiring wiring({.platform = {&desktop, &desktop, &desktop, &desktop}});
-        wiring.menuApp().perform(MenuAction::openPreferencesFromMenu);
-    }
+    AppWiring wiring({.platform = {&desktop, &desktop, &desktop, &desktop}});
+    wiring.menuApp().openUrls({QUrl(keyLink)});
+    wiring.menuApp().perform(MenuAction::openPreferencesFromMenu);
     return 0;
 }
 
@@ -153,6 +146,23 @@ private slots:
         QVERIFY(desktop_.warnings.isEmpty());
     }
 
+    // Signed out, "Open Orlune" shows the sign-in window, which counts as a window on screen.
+    void signedOutOpensTheSignInWindow() {
+        OrluneAuthStore::clear();
+        QVERIFY(!OrluneAuthStore::isAuthenticated());
+        AppWiring wiring({.platform = {&desktop_, &desktop_, &desktop_, &desktop_},
+                          .candidates = StandInCompanion::candidates(),
+                          .windows = [](const AppWindows::Host& host, QString*) {
+                              return std::make_unique<DesktopWindows>(host);
+                          }});
+        wiring.menuApp().perform(MenuAction::openThread);
+        const auto* windows = static_cast<DesktopWindows*>(wiring.windows());
+        QVERIFY(windows->signInWindow());
+        QVERIFY(windows->signInWindow()->isVisible());
+        QVERIFY(windows->hasVisibleWindow());
+        QVERIFY(!windows->threadWindow());
+    }
+
     // Windows that cannot be made leave the shell running and tell the user, on every try, what
     // the loader said and nothing else: after an upgrade, reinstalling would not help.
     void windowsThatCannotBeMadeAreReported() {
@@ -173,38 +183,26 @@ private slots:
         QCOMPARE(desktop_.warnings, QStringList(2, u"Orlune could not open its windows: "_s + why));
     }
 
-    void unwiredRouteFailsLoudly_data() {
-        QTest::addColumn<QByteArray>("route");
-        QTest::newRow("link") << QByteArray("handleUrl");
-        QTest::newRow("settings") << QByteArray("presentSettings");
-        QTest::newRow("connect") << QByteArray("presentConnect");
-        QTest::newRow("windows") << QByteArray("windows");
-    }
-
-    // A debug or test build stops, naming the route and never the link it was given.
-    void unwiredRouteFailsLoudly() {
-#ifdef NDEBUG
-        QSKIP("release builds only log an unwired route");
-#endif
-        QFETCH(QByteArray, route);
+    // Every other route is an override the compiler checks. Wiring without the windows stops
+    // at once, before a link or a menu action can go nowhere, and says what is missing.
+    void unwiredWindowsFailLoudly() {
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(unwiredRouteVariable), QString::fromLatin1(route));
+        environment.insert(QString::fromLatin1(unwiredVariable), u"1"_s);
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForFinished(60000));
         const QString errors = QString::fromUtf8(child.readAllStandardError());
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-        QVERIFY2(errors.contains(u"the "_s + QString::fromLatin1(route) + u" route is not wired"_s),
-                 qPrintable(errors));
+        QVERIFY2(errors.contains(u"the windows route is not wired"_s), qPrintable(errors));
         QVERIFY(!errors.contains(u"s3cret"_s));
     }
 };
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (const QByteArray route = qgetenv(unwiredRouteVariable); !route.isEmpty()) {
-        return useUnwiredRoute(route);
+    if (qEnvironmentVariableIsSet(unwiredVariable)) {
+        return wireWithoutWindows();
     }
     AppWiringTest test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -1,15 +1,12 @@
 // "Install Menu Bar at Login" and "Install Background Sync" on Linux, through the tray shell and
 // the stand-in companion, with the desktop's own validators judging the files they leave.
-#include "Alerts.h"
 #include "AppState.h"
 #include "McpRunner.h"
-#include "Notifier.h"
 #include "OrluneMenuApp.h"
+#include "RecordingDesktop.h"
 #include "StandInCompanion.h"
-#include "StatusItem.h"
 #include "SyncConfig.h"
 #include "TestHome.h"
-#include "Workspace.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -21,28 +18,6 @@ using StandInCompanion::Switch;
 
 namespace {
 
-struct Desktop : Notifier, Alerts, Workspace, StatusItem {
-    QStringList events;
-    QStringList menu;
-
-    void notify(const QString& title, const QString& body) override {
-        events << u"notify: "_s + title + u" | "_s + body;
-    }
-    void showWarning(const QString& title, const QString& message) override {
-        events << u"alert: "_s + title + u" | "_s + message;
-    }
-    bool openUrl(const QUrl&) override { return false; }
-    bool openApplication(const QString&) override { return false; }
-    void setLook(const QIcon&, const QString&) override {}
-    void setMenu(QList<MenuEntry> entries) override {
-        menu.clear();
-        for (const MenuEntry& entry : entries) {
-            menu << entry.title;
-        }
-    }
-    bool isShown() const override { return true; }
-};
-
 // A home with the programs the agents name on PATH (the real launcher) and no user manager.
 struct Home {
     TestHome home;
@@ -52,8 +27,8 @@ struct Home {
 };
 
 struct Shell {
-    Desktop desktop;
-    OrluneMenuApp app{{&desktop, &desktop, &desktop, &desktop}, {}};
+    RecordingDesktop desktop;
+    OrluneMenuApp app{{&desktop, &desktop, &desktop, &desktop}, desktop, desktop};
 
     Shell() {
         app.setCandidates(StandInCompanion::candidates());

@@ -1,16 +1,13 @@
 // The tray shell driven through its menu actions, with the stand-in companion doing the work and
 // recording fakes in place of the desktop.
-#include "Alerts.h"
 #include "BackgroundJobs.h"
 #include "DiskAccessWording.h"
 #include "FifoWatchdog.h"
-#include "Notifier.h"
 #include "OrluneMenuApp.h"
+#include "RecordingDesktop.h"
 #include "StandInCompanion.h"
-#include "StatusItem.h"
 #include "TestHome.h"
 #include "UpdateProgressPanel.h"
-#include "Workspace.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -22,82 +19,9 @@ using StandInCompanion::Switch;
 
 namespace {
 
-// Everything the shell does to the desktop and to its windows, in order.
-struct Desktop : Notifier, Alerts, Workspace, StatusItem {
-    QStringList events;
-    QString toolTip;
-    QStringList menu;
-    bool signedIn = false;
-    // The sign-in window stays up until the test finishes it with this.
-    bool holdLogin = false;
-    std::function<void()> loginSuccess;
-    // Until the session has been read, actions that need it wait here.
-    bool sessionKnown = true;
-    QList<std::function<void()>> waitingForSession;
-    // The keyring's answer to a sign-out, for the test to give.
-    std::function<void(const QString& failure)> signOutDone;
-
-    void notify(const QString& title, const QString& body) override {
-        events << u"notify: "_s + title + u" | "_s + body;
-    }
-    void showWarning(const QString& title, const QString& message) override {
-        events << u"alert: "_s + title + u" | "_s + message;
-    }
-    bool openUrl(const QUrl& url) override {
-        events << u"open: "_s + url.toString();
-        return false;
-    }
-    bool openApplication(const QString& path) override {
-        events << u"open app: "_s + path;
-        return true;
-    }
-    void setLook(const QIcon&, const QString& tip) override { toolTip = tip; }
-    void setMenu(QList<MenuEntry> entries) override {
-        menu.clear();
-        for (const MenuEntry& entry : entries) {
-            menu << (entry.separator ? u"---"_s : entry.title);
-        }
-    }
-    bool isShown() const override { return true; }
-
-    OrluneMenuApp::Windows windows() {
-        return {
-            .presentLogin =
-                [this](std::function<void()> onSuccess) {
-                    events << u"login"_s;
-                    if (holdLogin) {
-                        loginSuccess = std::move(onSuccess);
-                        return;
-                    }
-                    signedIn = true;
-                    onSuccess();
-                },
-            .reloadSession = [this] { events << u"reload"_s; },
-            .presentThread = [this] { events << u"thread"_s; },
-            .presentConnect = [this] { events << u"connect"_s; },
-            .presentSettings = [this](const QString& focus) { events << u"settings: "_s + focus; },
-            .isSignedIn = [this] { return signedIn; },
-            .whenSessionKnown =
-                [this](std::function<void()> action) {
-                    if (sessionKnown) {
-                        action();
-                    } else {
-                        waitingForSession << std::move(action);
-                    }
-                },
-            .signOut =
-                [this](std::function<void(const QString&)> done) {
-                    signedIn = false;
-                    signOutDone = std::move(done);
-                },
-            .handleUrl = [this](const QUrl& url) { events << u"url: "_s + url.toString(); },
-        };
-    }
-};
-
 struct Shell {
-    Desktop desktop;
-    OrluneMenuApp app{{&desktop, &desktop, &desktop, &desktop}, desktop.windows()};
+    RecordingDesktop desktop;
+    OrluneMenuApp app{{&desktop, &desktop, &desktop, &desktop}, desktop, desktop};
 
     Shell() { app.setCandidates(StandInCompanion::candidates()); }
 
@@ -512,9 +436,9 @@ private slots:
     void resultAfterTheShellIsGoneIsDropped() {
         TestHome home;
         const Switch slow("ORLUNE_COMPANION_DELAY_MS", "300");
-        Desktop desktop;
+        RecordingDesktop desktop;
         auto app = std::make_unique<OrluneMenuApp>(
-            OrluneMenuApp::Platform{&desktop, &desktop, &desktop, &desktop}, desktop.windows());
+            OrluneMenuApp::Platform{&desktop, &desktop, &desktop, &desktop}, desktop, desktop);
         app->setCandidates(StandInCompanion::candidates());
         app->kickDaemon();
         app.reset();

@@ -9,7 +9,7 @@ class UnavailableAppleSignIn final : public AppleSignInProvider {
 public:
     bool isAvailable() const override { return false; }
 
-    void authorize(QWidget*, std::function<void(AppleAuthorization)> completion) override {
+    void authorize(QWindow*, std::function<void(AppleAuthorization)> completion) override {
         QTimer::singleShot(0, [completion = std::move(completion)] {
             completion({AppleAuthorization::Outcome::Failed, std::nullopt});
         });

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-class QWidget;
+class QWindow;
 
 // How one Sign in with Apple attempt ended.
 struct AppleAuthorization {
@@ -28,8 +28,9 @@ public:
 
     // False where the platform offers no Sign in with Apple; the sign-in window then hides it.
     virtual bool isAvailable() const = 0;
-    // Starts one request. `completion` runs once, on the main thread, after authorize() returned.
-    virtual void authorize(QWidget* anchor, std::function<void(AppleAuthorization)> completion) = 0;
+    // Starts one request, its sheet over `anchor` (none: the app's first window). `completion`
+    // runs once, on the main thread, after authorize() returned.
+    virtual void authorize(QWindow* anchor, std::function<void(AppleAuthorization)> completion) = 0;
 
     // The provider of the platform the app runs on.
     static std::unique_ptr<AppleSignInProvider> platformDefault();

@@ -3,8 +3,8 @@
 #include "OrluneAPIClient.h"
 #include "OrluneNotifications.h"
 #include "OrluneScreens.h"
-#include "ThreadWindow.h"
-#include "WindowSystem.h"
+#include "ScreenWindow.h"
+#include "WindowPresenter.h"
 
 #include <QScreen>
 #include <algorithm>
@@ -24,7 +24,7 @@ void ThreadWindowController::ensureWindow() {
     if (window_) {
         return;
     }
-    window_ = new ThreadWindow;
+    window_ = new ScreenWindow;
     OrluneScreens::setUpWindow(window_, QSize(width, height), QSize(minimumWidth, minimumHeight),
                                QStringLiteral("app"), model_,
                                QStringLiteral("/Orlune/Main/OrluneAppView.qml"), "main window");
@@ -53,13 +53,7 @@ QRect ThreadWindowController::placement(const QRect& available, const QMargins& 
         std::max(minimumWidth, std::min(wanted.width(), available.width() - decoration.width())),
         std::max(minimumHeight,
                  std::min(wanted.height(), available.height() - decoration.height())));
-    QRect outer(QPoint(), content + decoration);
-    outer.moveCenter(available.center());
-    // A window too big for the screen hangs off its bottom and right, never its top and left:
-    // the title bar and the window buttons stay within reach.
-    outer.moveTop(std::max(outer.top(), available.top()));
-    outer.moveLeft(std::max(outer.left(), available.left()));
-    return outer;
+    return WindowPresenter::centred(available, frame, content);
 }
 
 void ThreadWindowController::presentThread() {
@@ -69,20 +63,11 @@ void ThreadWindowController::presentThread() {
         // so the window gets its full height back on a taller one.
         rememberSize();
         const QMargins frame = window_->frameMargins();
-        const QRect outer = placement(screen->availableGeometry(), frame, wantedSize_);
-        placedSize_ = outer.size().shrunkBy(frame);
+        placedSize_ =
+            placement(screen->availableGeometry(), frame, wantedSize_).size().shrunkBy(frame);
         window_->resize(placedSize_);
-        // Placed by its frame, so the title bar lands where intended even before the window
-        // manager has said how tall it is.
-        if (WindowSystem::appPlacesWindows()) {
-            window_->setFramePosition(outer.topLeft());
-        }
     }
-    window_->show();
-    window_->raise();
-    if (WindowSystem::appPlacesWindows()) {
-        window_->requestActivate();
-    }
+    WindowPresenter::present(window_);
 }
 
 void ThreadWindowController::presentConnect() {

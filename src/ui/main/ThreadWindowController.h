@@ -10,8 +10,8 @@
 #include <QSize>
 #include <functional>
 
-class ThreadWindow;
 class QQuickWindow;
+class ScreenWindow;
 
 // Owns the main window and its root screen. Created once and kept for the life of the app; the
 // window and the QML engine behind it are built when the window is presented, so an app that never
@@ -51,7 +51,7 @@ public:
 
     // The window's frame on a screen whose free area is `available`: the content at the wanted
     // size, shrunk to fit (not below the minimum), `frame` (the decoration, when known) around
-    // it, centred, and never above or left of the free area.
+    // it, centred as WindowPresenter centres every window.
     static QRect placement(const QRect& available, const QMargins& frame, const QSize& wanted);
 
 private:
@@ -61,7 +61,7 @@ private:
     void rememberSize();
 
     OrluneAppViewModel* model_;
-    QPointer<ThreadWindow> window_;
+    QPointer<ScreenWindow> window_;
     // The content size the window should have, and the one it was last given.
     QSize wantedSize_;
     QSize placedSize_;

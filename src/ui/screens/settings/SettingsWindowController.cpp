@@ -1,24 +1,12 @@
 #include "SettingsWindowController.h"
 
 #include "OrluneScreens.h"
-#include "SettingsWindow.h"
-
-#include <QGuiApplication>
-#include <QScreen>
-#include <algorithm>
+#include "ScreenWindow.h"
+#include "WindowPresenter.h"
 
 // Generated with the Orlune.Settings QML module. Registered by hand, as Orlune.Main is, so the
 // static library's types are linked in and the engine looks for no plugin.
 void qml_register_types_Orlune_Settings();
-
-namespace {
-
-// Wayland gives clients no say over where their windows go.
-bool placementIsOurs() {
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-} // namespace
 
 SettingsWindowController::SettingsWindowController(NativeSettingsView::Actions actions,
                                                    McpRunner::Candidates candidates,
@@ -40,7 +28,7 @@ void SettingsWindowController::ensureWindow() {
         return true;
     }();
     Q_UNUSED(registered);
-    window_ = new SettingsWindow;
+    window_ = new ScreenWindow;
     OrluneScreens::setUpWindow(
         window_, QSize(width, height), QSize(minimumWidth, minimumHeight), QStringLiteral("view"),
         view_, QStringLiteral("/Orlune/Settings/SettingsScreen.qml"), "settings window");
@@ -55,29 +43,10 @@ void SettingsWindowController::releaseWindow() {
     delete window_;
 }
 
-QRect SettingsWindowController::centred(const QRect& available, const QMargins& frame,
-                                        const QSize& size) {
-    QRect outer(QPoint(), size.grownBy(frame));
-    outer.moveCenter(available.center());
-    // The title bar stays within reach on a screen shorter than the window.
-    outer.moveTop(std::max(outer.top(), available.top()));
-    outer.moveLeft(std::max(outer.left(), available.left()));
-    return outer;
-}
-
 void SettingsWindowController::present(const QString& focus) {
     Q_UNUSED(focus);
     ensureWindow();
-    if (placementIsOurs()) {
-        if (const QScreen* screen = window_->screen()) {
-            window_->setFramePosition(
-                centred(screen->availableGeometry(), window_->frameMargins(), window_->size())
-                    .topLeft());
-        }
-    }
-    window_->show();
-    window_->raise();
-    window_->requestActivate();
+    WindowPresenter::present(window_);
     view_->refreshLocalState();
     // The card then shows what the probe finds now, not what an earlier probe recorded.
     view_->recheck();

@@ -5,10 +5,9 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QRect>
 
-class SettingsWindow;
 class QQuickWindow;
+class ScreenWindow;
 
 // Owns the Settings window and its screen for the life of the app. The window and its QML engine
 // are built when it is presented and destroyed once it has stayed closed for
@@ -39,16 +38,12 @@ public:
     // The window while it exists: from its presentation until its release after closing.
     QQuickWindow* window() const;
 
-    // The frame that centres a window of `size` (with `frame` around it) in `available`, never
-    // above or left of it.
-    static QRect centred(const QRect& available, const QMargins& frame, const QSize& size);
-
 private:
     void ensureWindow();
     void releaseWindow();
 
     NativeSettingsView* view_;
-    QPointer<SettingsWindow> window_;
+    QPointer<ScreenWindow> window_;
     // The size the user left the window at, for the next one.
     QSize size_;
     WindowRelease release_;

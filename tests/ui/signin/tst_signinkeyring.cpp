@@ -1,10 +1,11 @@
 #include "Await.h"
 #include "DevService.h"
 #include "LibsecretStore.h"
-#include "LoginWindowController.h"
 #include "OrluneAPIClient.h"
 #include "OrluneAuthStore.h"
 #include "ServiceOrigin.h"
+#include "SignInWindow.h"
+#include "SignInWindowController.h"
 #include "TestHome.h"
 
 #include <QApplication>
@@ -39,14 +40,14 @@ private:
     }
 
     // Types the address and the code the service mailed; true once the code was accepted.
-    bool signIn(LoginWindowController& controller, const QString& typed, const QString& email) {
+    bool signIn(SignInWindowController& controller, const QString& typed, const QString& email) {
         QWidget* window = controller.window();
         auto* emailField = window->findChild<QLineEdit*>(u"emailField"_s);
         auto* codeField = window->findChild<QLineEdit*>(u"codeField"_s);
         auto* primary = window->findChild<QPushButton*>(u"primaryButton"_s);
         QTest::keyClicks(emailField, typed);
         QTest::mouseClick(primary, Qt::LeftButton);
-        if (!QTest::qWaitFor([&] { return controller.step() == LoginWindowController::Step::Code; },
+        if (!QTest::qWaitFor([&] { return controller.flow()->step() == SignInFlow::Step::Code; },
                              20000)) {
             return false;
         }
@@ -76,12 +77,12 @@ private slots:
     void cleanupTestCase() { OrluneAuthStore::setBackend(nullptr); }
 
     void signInKeepsTheSession() {
-        LoginWindowController controller;
+        SignInWindowController controller;
         int successes = 0;
         controller.present([&] { ++successes; });
         QVERIFY(signIn(controller, u"  Ada@Example.org "_s, u"ada@example.org"_s));
         QCOMPARE(successes, 1);
-        QVERIFY(!controller.window()->isVisible());
+        QVERIFY(!controller.isVisible());
 
         QVERIFY(OrluneAuthStore::isAuthenticated());
         const std::optional<QString> token = OrluneAuthStore::loadToken();
@@ -113,11 +114,11 @@ private slots:
     }
 
     void waitlistedAccountIsSignedIn() {
-        LoginWindowController controller;
+        SignInWindowController controller;
         int successes = 0;
         controller.present([&] { ++successes; });
         QVERIFY(signIn(controller, u"waitlist.sam@example.org"_s, u"waitlist.sam@example.org"_s));
-        QCOMPARE(controller.step(), LoginWindowController::Step::Waitlist);
+        QCOMPARE(controller.flow()->step(), SignInFlow::Step::Waitlist);
         QCOMPARE(successes, 0);
         QVERIFY(controller.window()
                     ->findChild<QLabel*>(u"waitlistLabel"_s)

@@ -1,8 +1,8 @@
-#include "SettingsWindow.h"
+#include "ScreenWindow.h"
 
 #include <QEvent>
 
-bool SettingsWindow::event(QEvent* event) {
+bool ScreenWindow::event(QEvent* event) {
     if (event->type() == QEvent::Close) {
         event->ignore();
         hide();

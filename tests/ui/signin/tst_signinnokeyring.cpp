@@ -1,9 +1,10 @@
 #include "DevService.h"
 #include "FullMallocStacks.h"
 #include "LibsecretStore.h"
-#include "LoginWindowController.h"
 #include "OrluneAuthStore.h"
 #include "ServiceOrigin.h"
+#include "SignInWindow.h"
+#include "SignInWindowController.h"
 #include "TestHome.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ private slots:
         QVERIFY(!OrluneAuthStore::isAuthenticated());
         QCOMPARE(prompts(), 0);
 
-        LoginWindowController controller;
+        SignInWindowController controller;
         int successes = 0;
         controller.present([&] { ++successes; });
         QWidget* window = controller.window();
@@ -56,7 +57,7 @@ private slots:
         auto* error = window->findChild<QLabel*>(u"errorLabel"_s);
         QTest::keyClicks(window->findChild<QLineEdit*>(u"emailField"_s), u"ada@example.org"_s);
         QTest::mouseClick(primary, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(controller.step(), LoginWindowController::Step::Code, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(controller.flow()->step(), SignInFlow::Step::Code, 20000);
         QTest::keyClicks(window->findChild<QLineEdit*>(u"codeField"_s),
                          service.codeFor(u"ada@example.org"_s));
 
@@ -68,7 +69,7 @@ private slots:
             // One prompt per try: the first refusal ends it.
             QCOMPARE(prompts(), attempt);
             QVERIFY(window->isVisible());
-            QCOMPARE(controller.step(), LoginWindowController::Step::Code);
+            QCOMPARE(controller.flow()->step(), SignInFlow::Step::Code);
             QCOMPARE(successes, 0);
             QVERIFY(!OrluneAuthStore::isAuthenticated());
             QCOMPARE(items(), QByteArray());

@@ -1,15 +1,19 @@
 #include "GatedSecretStore.h"
-#include "JwtFixture.h"
-#include "LoginWindowController.h"
+#include "ManualScreenClock.h"
 #include "MemorySecretStore.h"
 #include "OrluneAuthStore.h"
+#include "OrluneScreens.h"
+#include "ScriptedSignIn.h"
 #include "ServiceOrigin.h"
+#include "SignInWindow.h"
+#include "SignInWindowController.h"
 #include "TestHome.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -25,76 +29,15 @@ const QString emailSubtitle = u"orlune for linux \u2014 sign in to continue"_s;
 const QString allEnabled = u"appleButton emailField codeField primaryButton backButton"_s;
 const QString codeSubtitle = u"Check your inbox for a six-digit code"_s;
 
-// Stands in for the sign-in client: records each call and keeps its completion, so a test
-// decides when and how the "service" answers.
-struct ScriptedClient {
-    QStringList calls;
-    OrluneAuthClient::CodeCompletion codeCompletion;
-    OrluneAuthClient::SessionCompletion sessionCompletion;
-
-    LoginWindowController::Client client() {
-        return {
-            .requestCode =
-                [this](const QString& email, OrluneAuthClient::CodeCompletion completion) {
-                    calls.append(u"requestCode "_s + email);
-                    codeCompletion = std::move(completion);
-                },
-            .verifyCode =
-                [this](const QString& email, const QString& code,
-                       OrluneAuthClient::SessionCompletion completion) {
-                    calls.append(u"verifyCode "_s + email + u' ' + code);
-                    sessionCompletion = std::move(completion);
-                },
-            .signInWithApple =
-                [this](const QString& identityToken,
-                       OrluneAuthClient::SessionCompletion completion) {
-                    calls.append(u"signInWithApple "_s + identityToken);
-                    sessionCompletion = std::move(completion);
-                },
-        };
-    }
-
-    void answerCode(const std::optional<ClientError>& error = std::nullopt) {
-        std::exchange(codeCompletion, nullptr)(error);
-    }
-    void answerSession(const SessionResult& result) {
-        std::exchange(sessionCompletion, nullptr)(result);
-    }
-};
-
-struct FakeApple final : AppleSignInProvider {
-    bool available = true;
-    QList<QWidget*> anchors;
-    std::function<void(AppleAuthorization)> completion;
-
-    bool isAvailable() const override { return available; }
-    void authorize(QWidget* anchor, std::function<void(AppleAuthorization)> done) override {
-        anchors.append(anchor);
-        completion = std::move(done);
-    }
-    void finish(AppleAuthorization authorization) {
-        std::exchange(completion, nullptr)(std::move(authorization));
-    }
-};
-
-OrluneSession session(bool hasAppAccess) {
-    return {.token = JwtFixture::expiringIn(3600),
-            .email = u"juno@example.net"_s,
-            .username = u"juno"_s,
-            .hasAppAccess = hasAppAccess};
-}
-
 } // namespace
 
-class LoginWindowTest : public QObject {
+class SignInWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::optional<TestHome> home_;
-    std::optional<MemorySecretStore> store_;
-    ScriptedClient script_;
-    FakeApple* apple_ = nullptr;
-    std::unique_ptr<LoginWindowController> controller_;
+    std::optional<SignInFixture> fixture_;
+    std::unique_ptr<SignInWindowController> controller_;
+    ManualScreenClock clock_;
     int successes_ = 0;
 
     template <typename T> T* child(const char* name) const {
@@ -154,10 +97,10 @@ private:
     // Walks to the code step for juno@example.net.
     void reachCodeStep() {
         typeEmailAndSend(u"juno@example.net"_s);
-        QCOMPARE(script_.calls.size(), 1);
-        script_.answerCode();
-        QCOMPARE(controller_->step(), LoginWindowController::Step::Code);
-        script_.calls.clear();
+        QCOMPARE(fixture_->script.calls.size(), 1);
+        fixture_->script.answerCode();
+        QCOMPARE(controller_->flow()->step(), SignInFlow::Step::Code);
+        fixture_->script.calls.clear();
     }
 
     void enterCode(const QString& code) {
@@ -167,23 +110,19 @@ private:
 
 private slots:
     void init() {
-        home_.emplace();
-        store_.emplace();
-        OrluneAuthStore::setBackend(&*store_);
-        ServiceOrigin::set(QUrl(u"https://orlune.example"_s));
-        script_ = {};
+        // Nothing is released unless a case moves time on.
+        OrluneScreens::setClock(&clock_);
+        fixture_.emplace();
         successes_ = 0;
-        auto apple = std::make_unique<FakeApple>();
-        apple_ = apple.get();
-        controller_ = std::make_unique<LoginWindowController>(script_.client(), std::move(apple));
+        controller_ = std::make_unique<SignInWindowController>(fixture_->script.client(),
+                                                               fixture_->appleProvider());
         present();
     }
 
     void cleanup() {
         controller_.reset();
-        OrluneAuthStore::setBackend(nullptr);
-        store_.reset();
-        home_.reset();
+        fixture_.reset();
+        OrluneScreens::setClock(nullptr);
     }
 
     void window() {
@@ -212,8 +151,8 @@ private slots:
 
     // Without Sign in with Apple (as on Linux) neither the button nor the "OR" appear.
     void withoutApple() {
-        controller_ = std::make_unique<LoginWindowController>(
-            script_.client(), AppleSignInProvider::platformDefault());
+        controller_ = std::make_unique<SignInWindowController>(
+            fixture_->script.client(), AppleSignInProvider::platformDefault());
         present();
         QCOMPARE(shown(), u"emailField primaryButton"_s);
         reachCodeStep();
@@ -239,17 +178,17 @@ private slots:
         typeEmailAndSend(typed);
         if (sent.isEmpty()) {
             QCOMPARE(error()->text(), u"Enter a valid email"_s);
-            QVERIFY(script_.calls.isEmpty());
+            QVERIFY(fixture_->script.calls.isEmpty());
             QCOMPARE(enabled(), u"appleButton emailField codeField primaryButton backButton"_s);
             return;
         }
-        QCOMPARE(script_.calls, QStringList{u"requestCode "_s + sent});
+        QCOMPARE(fixture_->script.calls, QStringList{u"requestCode "_s + sent});
         QCOMPARE(error()->text(), QString());
         // The normalised address is the one the code is verified against.
-        script_.answerCode();
-        script_.calls.clear();
+        fixture_->script.answerCode();
+        fixture_->script.calls.clear();
         enterCode(u"123456"_s);
-        QCOMPARE(script_.calls, QStringList{u"verifyCode "_s + sent + u" 123456"_s});
+        QCOMPARE(fixture_->script.calls, QStringList{u"verifyCode "_s + sent + u" 123456"_s});
     }
 
     // Assistive technology, and the real-use check, read the message, not a fixed "Error".
@@ -264,21 +203,21 @@ private slots:
     void sendingCode() {
         emailField()->setText(u"juno@example.net"_s);
         QTest::keyClick(emailField(), Qt::Key_Return);
-        QCOMPARE(script_.calls.size(), 1);
+        QCOMPARE(fixture_->script.calls.size(), 1);
         QCOMPARE(primaryButton()->text(), u"Sending\u2026"_s);
         QCOMPARE(enabled(), u"backButton"_s);
 
-        script_.answerCode(ClientError{u"could not send code"_s});
+        fixture_->script.answerCode(ClientError{u"could not send code"_s});
         QCOMPARE(error()->text(), u"could not send code"_s);
-        QCOMPARE(controller_->step(), LoginWindowController::Step::Email);
+        QCOMPARE(controller_->flow()->step(), SignInFlow::Step::Email);
         QCOMPARE(primaryButton()->text(), u"Send code"_s);
         QCOMPARE(enabled(), u"appleButton emailField codeField primaryButton backButton"_s);
 
         // The next press clears the old message before it tries again.
         QTest::mouseClick(primaryButton(), Qt::LeftButton);
         QCOMPARE(error()->text(), QString());
-        script_.answerCode();
-        QCOMPARE(controller_->step(), LoginWindowController::Step::Code);
+        fixture_->script.answerCode();
+        QCOMPARE(controller_->flow()->step(), SignInFlow::Step::Code);
         QCOMPARE(subtitle()->text(), codeSubtitle);
         QCOMPARE(shown(), u"divider codeField primaryButton backButton"_s);
         QCOMPARE(primaryButton()->text(), u"Verify"_s);
@@ -311,11 +250,11 @@ private slots:
         enterCode(typed);
         if (sent.isEmpty()) {
             QCOMPARE(error()->text(), u"Enter the 6-digit code"_s);
-            QVERIFY(script_.calls.isEmpty());
-            QCOMPARE(controller_->step(), LoginWindowController::Step::Code);
+            QVERIFY(fixture_->script.calls.isEmpty());
+            QCOMPARE(controller_->flow()->step(), SignInFlow::Step::Code);
             return;
         }
-        QCOMPARE(script_.calls, QStringList{u"verifyCode juno@example.net "_s + sent});
+        QCOMPARE(fixture_->script.calls, QStringList{u"verifyCode juno@example.net "_s + sent});
     }
 
     void verifying() {
@@ -323,43 +262,45 @@ private slots:
         enterCode(u"123456"_s);
         QCOMPARE(primaryButton()->text(), u"Verifying\u2026"_s);
         QCOMPARE(enabled(), u"backButton"_s);
-        script_.answerSession(SessionResult::failure({u"invalid code"_s}));
+        fixture_->script.answerSession(SessionResult::failure({u"invalid code"_s}));
         QCOMPARE(error()->text(), u"invalid code"_s);
-        QCOMPARE(controller_->step(), LoginWindowController::Step::Code);
+        QCOMPARE(controller_->flow()->step(), SignInFlow::Step::Code);
         QCOMPARE(primaryButton()->text(), u"Verify"_s);
-        QCOMPARE(store_->itemCount(), 0);
+        QCOMPARE(fixture_->store.itemCount(), 0);
         QCOMPARE(successes_, 0);
     }
 
     void signedIn() {
         reachCodeStep();
         enterCode(u"123456"_s);
-        const OrluneSession answer = session(true);
-        script_.answerSession(SessionResult::success(answer));
+        const OrluneSession answer = issuedSession(true);
+        fixture_->script.answerSession(SessionResult::success(answer));
         QVERIFY(!controller_->window()->isVisible());
         QCOMPARE(successes_, 1);
         QCOMPARE(OrluneAuthStore::loadToken(), answer.token);
-        QCOMPARE(store_->read(OrluneAuthStore::service, OrluneAuthStore::emailAccount).value,
-                 answer.email);
-        QCOMPARE(store_->read(OrluneAuthStore::service, OrluneAuthStore::usernameAccount).value,
-                 answer.username);
+        QCOMPARE(
+            fixture_->store.read(OrluneAuthStore::service, OrluneAuthStore::emailAccount).value,
+            answer.email);
+        QCOMPARE(
+            fixture_->store.read(OrluneAuthStore::service, OrluneAuthStore::usernameAccount).value,
+            answer.username);
 
         // The callback belonged to that presentation: a later sign-in without a new present()
         // does not call it again.
         controller_->window()->show();
         QTest::mouseClick(backButton(), Qt::LeftButton);
-        script_.calls.clear();
+        fixture_->script.calls.clear();
         reachCodeStep();
         enterCode(u"123456"_s);
-        script_.answerSession(SessionResult::success(answer));
+        fixture_->script.answerSession(SessionResult::success(answer));
         QCOMPARE(successes_, 1);
     }
 
     void waitlisted() {
         reachCodeStep();
         enterCode(u"123456"_s);
-        script_.answerSession(SessionResult::success(session(false)));
-        QCOMPARE(controller_->step(), LoginWindowController::Step::Waitlist);
+        fixture_->script.answerSession(SessionResult::success(issuedSession(false)));
+        QCOMPARE(controller_->flow()->step(), SignInFlow::Step::Waitlist);
         QCOMPARE(subtitle()->text(), u"invite-only beta"_s);
         QCOMPARE(shown(), u"divider waitlistLabel"_s);
         QCOMPARE(waitlist()->text(),
@@ -372,7 +313,7 @@ private slots:
         // A new presentation starts over.
         emailField()->setText(u"stale@example.net"_s);
         present();
-        QCOMPARE(controller_->step(), LoginWindowController::Step::Email);
+        QCOMPARE(controller_->flow()->step(), SignInFlow::Step::Email);
         QCOMPARE(subtitle()->text(), emailSubtitle);
         QCOMPARE(shown(), u"appleButton divider emailField primaryButton"_s);
         QVERIFY(emailField()->text().isEmpty());
@@ -385,7 +326,7 @@ private slots:
         enterCode(u"12"_s);
         QVERIFY(!error()->text().isEmpty());
         QTest::mouseClick(backButton(), Qt::LeftButton);
-        QCOMPARE(controller_->step(), LoginWindowController::Step::Email);
+        QCOMPARE(controller_->flow()->step(), SignInFlow::Step::Email);
         QVERIFY(error()->text().isEmpty());
         QCOMPARE(shown(), u"appleButton divider emailField primaryButton"_s);
         QCOMPARE(emailField()->text(), u"juno@example.net"_s);
@@ -404,16 +345,16 @@ private slots:
         enterCode(u"123456"_s);
         QVERIFY(backButton()->isEnabled());
         QTest::mouseClick(backButton(), Qt::LeftButton);
-        QCOMPARE(controller_->step(), LoginWindowController::Step::Email);
+        QCOMPARE(controller_->flow()->step(), SignInFlow::Step::Email);
         if (succeeds) {
-            script_.answerSession(SessionResult::success(session(true)));
+            fixture_->script.answerSession(SessionResult::success(issuedSession(true)));
             QCOMPARE(successes_, 1);
             QVERIFY(OrluneAuthStore::isAuthenticated());
             QVERIFY(!controller_->window()->isVisible());
         } else {
-            script_.answerSession(SessionResult::failure({u"code expired"_s}));
+            fixture_->script.answerSession(SessionResult::failure({u"code expired"_s}));
             QCOMPARE(error()->text(), u"code expired"_s);
-            QCOMPARE(controller_->step(), LoginWindowController::Step::Email);
+            QCOMPARE(controller_->flow()->step(), SignInFlow::Step::Email);
             QCOMPARE(enabled(), u"appleButton emailField codeField primaryButton backButton"_s);
         }
     }
@@ -445,27 +386,27 @@ private slots:
 
         const ClientError timedOut{u"request timed out"_s};
         if (!verifying) {
-            script_.answerCode(succeeds ? std::nullopt : std::optional(timedOut));
+            fixture_->script.answerCode(succeeds ? std::nullopt : std::optional(timedOut));
         } else if (succeeds) {
-            script_.answerSession(SessionResult::success(session(true)));
+            fixture_->script.answerSession(SessionResult::success(issuedSession(true)));
         } else {
-            script_.answerSession(SessionResult::failure(timedOut));
+            fixture_->script.answerSession(SessionResult::failure(timedOut));
         }
-        QCOMPARE(controller_->step(), LoginWindowController::Step::Email);
+        QCOMPARE(controller_->flow()->step(), SignInFlow::Step::Email);
         QCOMPARE(error()->text(), QString());
         QCOMPARE(enabled(), allEnabled);
         QVERIFY(controller_->window()->isVisible());
         QCOMPARE(successes_, 0);
-        QCOMPARE(store_->itemCount(), 0);
+        QCOMPARE(fixture_->store.itemCount(), 0);
 
         // The new showing verifies against its own address.
-        script_.calls.clear();
+        fixture_->script.calls.clear();
         typeEmailAndSend(u"ada@example.org"_s);
-        script_.answerCode();
+        fixture_->script.answerCode();
         QTest::keyClicks(codeField(), u"654321"_s);
         QTest::mouseClick(primaryButton(), Qt::LeftButton);
-        QCOMPARE(script_.calls, (QStringList{u"requestCode ada@example.org"_s,
-                                             u"verifyCode ada@example.org 654321"_s}));
+        QCOMPARE(fixture_->script.calls, (QStringList{u"requestCode ada@example.org"_s,
+                                                      u"verifyCode ada@example.org 654321"_s}));
     }
 
     // A sign-in whose session the keyring did not keep is not a sign-in: the window says why in
@@ -488,28 +429,28 @@ private slots:
         QFETCH(Status, status);
         QFETCH(bool, hasAppAccess);
         QFETCH(QString, message);
-        store_->refuseWritesWith(status);
+        fixture_->store.refuseWritesWith(status);
         reachCodeStep();
         QTest::keyClicks(codeField(), u"123456"_s);
         QTest::mouseClick(primaryButton(), Qt::LeftButton);
-        script_.answerSession(SessionResult::success(session(hasAppAccess)));
+        fixture_->script.answerSession(SessionResult::success(issuedSession(hasAppAccess)));
 
         QCOMPARE(error()->text(), message);
         QVERIFY(error()->fontMetrics().horizontalAdvance(message) <= error()->width());
-        QCOMPARE(controller_->step(), LoginWindowController::Step::Code);
+        QCOMPARE(controller_->flow()->step(), SignInFlow::Step::Code);
         QVERIFY(controller_->window()->isVisible());
         QCOMPARE(enabled(), allEnabled);
         QCOMPARE(successes_, 0);
         QVERIFY(!OrluneAuthStore::isAuthenticated());
 
         // The next press saves the session in hand; the code, used up, is not sent again.
-        store_->refuseWritesWith(Status::ok);
-        script_.calls.clear();
+        fixture_->store.refuseWritesWith(Status::ok);
+        fixture_->script.calls.clear();
         QTest::mouseClick(primaryButton(), Qt::LeftButton);
-        QCOMPARE(script_.calls, QStringList());
+        QCOMPARE(fixture_->script.calls, QStringList());
         QCOMPARE(successes_, hasAppAccess ? 1 : 0);
-        QCOMPARE(controller_->step(), hasAppAccess ? LoginWindowController::Step::Code
-                                                   : LoginWindowController::Step::Waitlist);
+        QCOMPARE(controller_->flow()->step(),
+                 hasAppAccess ? SignInFlow::Step::Code : SignInFlow::Step::Waitlist);
         QVERIFY(OrluneAuthStore::isAuthenticated());
     }
 
@@ -520,7 +461,7 @@ private slots:
         gated.hold();
         reachCodeStep();
         enterCode(u"123456"_s);
-        script_.answerSession(SessionResult::success(session(true)));
+        fixture_->script.answerSession(SessionResult::success(issuedSession(true)));
         QTest::qWait(50);
         QVERIFY(controller_->window()->isVisible());
         QCOMPARE(enabled(), u"backButton"_s);
@@ -556,7 +497,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, elided);
         typeEmailAndSend(u"juno@example.net"_s);
-        script_.answerCode(ClientError{message});
+        fixture_->script.answerCode(ClientError{message});
 
         QCOMPARE(error()->textFormat(), Qt::PlainText);
         const QString shown = error()->text();
@@ -573,13 +514,57 @@ private slots:
         }
     }
 
-    void closingOnlyHides() {
-        QWidget* window = controller_->window();
-        QVERIFY(window->close());
-        QVERIFY(!window->isVisible());
+    // A window that has gone (closed, or hidden by a sign-in) is destroyed once it has stayed
+    // so for the grace; shown again sooner, it is the same window. Either way the next showing
+    // starts over.
+    void releasedAfterStayingClosed_data() {
+        QTest::addColumn<bool>("signIn"); // false: closed with its close button
+        QTest::addColumn<int>("goneForMs");
+        QTest::addColumn<bool>("released");
+        const int grace = static_cast<int>(WindowRelease::grace.count());
+        QTest::newRow("closed, just within the grace") << false << grace - 1 << false;
+        QTest::newRow("closed for the grace") << false << grace << true;
+        QTest::newRow("signed in, for the grace") << true << grace << true;
+    }
+
+    void releasedAfterStayingClosed() {
+        QFETCH(bool, signIn);
+        QFETCH(int, goneForMs);
+        QFETCH(bool, released);
+        QPointer<SignInWindow> first = controller_->window();
+        if (signIn) {
+            reachCodeStep();
+            enterCode(u"123456"_s);
+            fixture_->script.answerSession(SessionResult::success(issuedSession(true)));
+        } else {
+            QVERIFY(first->close());
+        }
+        QVERIFY(!controller_->isVisible());
+        clock_.advance(std::chrono::milliseconds(goneForMs));
+        QCOMPARE(first.isNull(), released);
+        QCOMPARE(controller_->window() == nullptr, released);
+
         present();
-        QCOMPARE(controller_->window(), window);
-        QVERIFY(window->isVisible());
+        QCOMPARE(controller_->window() == first, !released);
+        QVERIFY(controller_->isVisible());
+        QCOMPARE(shown(), u"appleButton divider emailField primaryButton"_s);
+        QCOMPARE(enabled(), allEnabled);
+        QVERIFY(emailField()->text().isEmpty());
+    }
+
+    // The flow outlives its window: a verification still out when the window was released
+    // signs the user in all the same.
+    void answerAfterTheWindowWasReleased() {
+        reachCodeStep();
+        enterCode(u"123456"_s);
+        QPointer<SignInWindow> first = controller_->window();
+        QVERIFY(first->close());
+        clock_.advance(WindowRelease::grace);
+        QVERIFY(first.isNull());
+        fixture_->script.answerSession(SessionResult::success(issuedSession(true)));
+        QCOMPARE(successes_, 1);
+        QVERIFY(OrluneAuthStore::isAuthenticated());
+        QVERIFY(!controller_->window());
     }
 
     // A completion that arrives after the controller is gone must not touch it.
@@ -587,9 +572,9 @@ private slots:
         reachCodeStep();
         enterCode(u"123456"_s);
         controller_.reset();
-        script_.answerSession(SessionResult::success(session(true)));
+        fixture_->script.answerSession(SessionResult::success(issuedSession(true)));
         QCOMPARE(successes_, 0);
-        QCOMPARE(store_->itemCount(), 0);
+        QCOMPARE(fixture_->store.itemCount(), 0);
     }
 
     void apple_data() {
@@ -622,7 +607,7 @@ private slots:
         typeEmailAndSend(u"no-at-sign"_s);
         QVERIFY(!error()->text().isEmpty());
         QTest::mouseClick(appleButton(), Qt::LeftButton);
-        QCOMPARE(apple_->anchors, QList<QWidget*>{controller_->window()});
+        QCOMPARE(fixture_->apple->anchors, QList<QWindow*>{controller_->window()->windowHandle()});
         // The system sheet is up, but nothing is disabled for it.
         QVERIFY(error()->text().isEmpty());
         QCOMPARE(enabled(), u"appleButton emailField codeField primaryButton backButton"_s);
@@ -631,31 +616,31 @@ private slots:
         if (!identityToken.isNull()) {
             authorization.identityToken = identityToken;
         }
-        apple_->finish(authorization);
+        fixture_->apple->finish(authorization);
         QCOMPARE(error()->text(), message);
-        QCOMPARE(controller_->step(), LoginWindowController::Step::Email);
+        QCOMPARE(controller_->flow()->step(), SignInFlow::Step::Email);
         if (!sends) {
-            QVERIFY(script_.calls.isEmpty());
+            QVERIFY(fixture_->script.calls.isEmpty());
             QCOMPARE(enabled(), u"appleButton emailField codeField primaryButton backButton"_s);
             return;
         }
-        QCOMPARE(script_.calls,
+        QCOMPARE(fixture_->script.calls,
                  QStringList{u"signInWithApple "_s + QString::fromUtf8(identityToken)});
         QCOMPARE(enabled(), u"backButton"_s);
         QCOMPARE(primaryButton()->text(), u"Sending\u2026"_s);
 
-        script_.answerSession(SessionResult::failure({u"apple sign-in failed"_s}));
+        fixture_->script.answerSession(SessionResult::failure({u"apple sign-in failed"_s}));
         QCOMPARE(error()->text(), u"apple sign-in failed"_s);
         QCOMPARE(enabled(), u"appleButton emailField codeField primaryButton backButton"_s);
 
         QTest::mouseClick(appleButton(), Qt::LeftButton);
-        apple_->finish(authorization);
-        script_.answerSession(SessionResult::success(session(true)));
+        fixture_->apple->finish(authorization);
+        fixture_->script.answerSession(SessionResult::success(issuedSession(true)));
         QCOMPARE(successes_, 1);
         QVERIFY(!controller_->window()->isVisible());
         QVERIFY(OrluneAuthStore::isAuthenticated());
     }
 };
 
-QTEST_MAIN(LoginWindowTest)
-#include "tst_loginwindow.moc"
+QTEST_MAIN(SignInWindowTest)
+#include "tst_signinwindow.moc"
