@@ -1,4 +1,5 @@
 import QtQuick
+import Orlune.Kit
 import Orlune.Main
 
 // The floating card for quick notes, at the bottom of the main area: a title with a close button,

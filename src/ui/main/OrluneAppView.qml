@@ -1,4 +1,5 @@
 import QtQuick
+import Orlune.Kit
 import Orlune.Main
 
 // The tab buttons and the layers read `root` from their creation context. Qt 6.4's Loader refuses

@@ -1,4 +1,5 @@
 import QtQuick
+import Orlune.Kit
 import Orlune.Main
 
 // A button of the tab bar: its icon over its label on a rounded background that shows selection

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // A full-width capsule button of the sheet: black on the accent when primary, else the text
 // colour on the raised surface inside a hairline.

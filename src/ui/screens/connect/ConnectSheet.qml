@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Connect
 
 // The Connect sheet: a dim layer over the whole host with the checklist card centred on it. It

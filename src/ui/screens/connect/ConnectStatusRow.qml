@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // One checklist row: a filled circle in the row's colour, the title, and the detail at the far
 // end.

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Know
 
 // What the service believes: one card per belief, each with its own "forget".

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Know
 
 // What the user taught the service to fade: the fade labels, each with "forget", then the latest

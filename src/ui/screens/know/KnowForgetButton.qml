@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // "forget": a small outlined capsule with a monospaced upper-case label.
 OrluneButton {

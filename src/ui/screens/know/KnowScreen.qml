@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Know
 
 // The Know tab: what the service has learned about the user, in sections the user corrects

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // A section's title in the accent colour, with an optional quieter line under it.
 Column {

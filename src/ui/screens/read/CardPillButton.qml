@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // A weave card's small pill: an upper-case 9-point label padded 12 by 8 on a capsule.
 OrluneButton {

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // One line per facet of the compass, each with a dot in its colour.

@@ -1,11 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // The onboarding questions, one at a time, on a card over the deck. Only its buttons leave it:
 // the dimmed area and Escape do nothing.
-OverlayLayer {
+OrluneOverlayLayer {
     id: root
 
     required property ReadOnboarding onboarding

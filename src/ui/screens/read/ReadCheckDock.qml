@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // Under a weave card not yet read-checked: does the read land, or what did it miss?

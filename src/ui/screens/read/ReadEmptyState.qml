@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // No cards: the emblem, the name, why there is nothing, and the ways to get cards.

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // Above the card: previous, the active card's label, next and refresh, then the status line.

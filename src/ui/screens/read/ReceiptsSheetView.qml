@@ -1,11 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // The proof behind a card, on a panel over the Read screen. "Done", Escape or a click beside the
 // panel closes it.
-OverlayLayer {
+OrluneOverlayLayer {
     id: root
 
     required property ReceiptsSheet sheet

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // A 36-point round button with a text glyph (the deck's arrows and refresh).
 OrluneButton {

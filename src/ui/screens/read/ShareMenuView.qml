@@ -1,11 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // The Share button's menu, just under the button (`at`, in this layer's coordinates). Escape or
 // a click elsewhere closes it.
-OverlayLayer {
+OrluneOverlayLayer {
     id: root
 
     required property ShareMenu menu

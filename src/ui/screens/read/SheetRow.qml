@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // One line of the receipts sheet: a titled section, a heading, a receipt, a connector state

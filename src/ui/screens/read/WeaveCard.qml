@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // A read of the week: its sharpness, the read itself, the receipt it leans on, the feedback on

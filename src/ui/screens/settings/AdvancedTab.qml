@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Settings
 
 // The companion's version and updates, and the service's connectors page.

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Settings
 
 // Whether the Messages database can be read, and what the user can do about it.

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Settings
 
 // Disk access, the manual runs and their outcome, and the way to the thread.

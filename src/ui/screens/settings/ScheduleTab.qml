@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Settings
 
 // How often the background job runs, what it collects, and installing it.

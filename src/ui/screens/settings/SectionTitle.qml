@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // A section's heading: upper-case, small and faint, with room above it.
 OrluneText {

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // The screen's button: a capsule, filled with the accent when `primary`, else a raised surface
 // with a hairline. Dimmed while disabled.

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Settings
 
 // The Settings window's content: the tab switcher, the selected tab in a scroll area, and the

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // A checkbox that shows its flag from the view-model and only asks for a change when pressed;
 // a change the view-model ignores leaves it as it was.

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // An item's answers: "done" across the row, then the "⋯" button that opens the menu with
 // "wrong" and "not important". `compact` is the quick wins' smaller size.

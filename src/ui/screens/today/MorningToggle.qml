@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Today
 
 // The morning text switch and the line under it. The box always shows the view-model's value: a

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Today
 
 // The quick-setup questions, one at a time, over the dimmed screen. Only its buttons leave it:

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Today
 
 // The Today tab: the spinner, the error or the day (hero, the hard one, quick wins, the counts,

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // A heading in the primary text colour, announced as a heading by screen readers. Level 1 is a
 // card's main line, 2 a screen's title, 3 a section's title.

@@ -1,5 +1,5 @@
 #include "OrluneIcons.h"
-#include "OrluneScreens.h"
+#include "OrluneKit.h"
 #include "QuickItems.h"
 #include "TestHome.h"
 
@@ -19,7 +19,7 @@ namespace {
 // The shared controls as a screen would use them; the root counts what reaches it.
 const QByteArray scene = R"(
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 Rectangle {
     id: root
     width: 400; height: 320; color: "black"
@@ -85,7 +85,7 @@ private slots:
     void init() {
         home_.emplace();
         view_ = std::make_unique<QQuickView>();
-        OrluneScreens::prepareEngine(view_->engine());
+        OrluneKit::prepareEngine(view_->engine());
         view_->setSource(QUrl::fromLocalFile(dir_.filePath(u"Scene.qml"_s)));
         QVERIFY2(view_->status() == QQuickView::Ready,
                  qPrintable(view_->errors().value(0).toString()));

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // The accent pill: the soft one (accent label on accentDim with an accent outline) or, when
 // `solid`, the primary one (black label on accent, grey while `busy` or disabled). Set `pill`

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // A layer over the whole Read screen that owns the keyboard and the pointer while it is up:
 // Escape emits `escapePressed`, and no key, shortcut or click reaches what lies beneath. A click
