@@ -22,7 +22,7 @@ import QtQuick
 import Orlune.Kit
 Rectangle {
     id: root
-    width: 400; height: 320; color: "black"
+    width: 400; height: 400; color: "black"
     property int accentPresses: 0
     property int quietPresses: 0
     property int accepted: 0
@@ -48,6 +48,8 @@ Rectangle {
             onTextEdited: root.edited = text
         }
         OrluneHeading { objectName: "heading"; text: "what I know" }
+        OrluneText { objectName: "plain"; text: "<b>as written</b>" }
+        OrluneEditor { objectName: "editor"; width: 200; height: 60; accessibleName: "note" }
         Item {
             objectName: "spinnerHolder"; width: 20; height: 20
             OrluneSpinner { objectName: "spinner"; anchors.fill: parent }
@@ -190,6 +192,9 @@ private slots:
         QTest::newRow("field") << u"fieldInput"_s << int(QAccessible::EditableText)
                                << u"what did it miss?"_s;
         QTest::newRow("heading") << u"heading"_s << int(QAccessible::Heading) << u"what I know"_s;
+        QTest::newRow("plain text")
+            << u"plain"_s << int(QAccessible::StaticText) << u"<b>as written</b>"_s;
+        QTest::newRow("editor") << u"editorInput"_s << int(QAccessible::EditableText) << u"note"_s;
     }
 
     void accessibleNamesAndRoles() {
@@ -201,6 +206,34 @@ private slots:
         QVERIFY(accessible);
         QCOMPARE(int(accessible->role()), role);
         QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+    }
+
+    // Typing past the editor's height scrolls it so the caret stays in view, at the bottom line
+    // and back at the top.
+    void editorKeepsItsCaretInView() {
+        QQuickItem* input = item(u"editorInput"_s);
+        QQuickItem* scroller = item(u"editorScroller"_s);
+        QVERIFY(input && scroller);
+        clickCentre(item(u"editor"_s));
+        QVERIFY(input->hasActiveFocus());
+        const auto caretShown = [&] {
+            const QRectF caret = input->property("cursorRectangle").toRectF();
+            const qreal top = scroller->property("contentY").toReal();
+            return caret.top() >= top && caret.bottom() <= top + scroller->height();
+        };
+        for (int line = 0; line < 8; ++line) {
+            QTest::keyClick(view_.get(), Qt::Key_A);
+            QTest::keyClick(view_.get(), Qt::Key_Return);
+            QVERIFY2(caretShown(), qPrintable(u"line %1"_s.arg(line)));
+        }
+        QVERIFY(scroller->property("contentY").toReal() > 0);
+        QTest::keyClick(view_.get(), Qt::Key_Home, Qt::ControlModifier);
+        QVERIFY(caretShown());
+        QCOMPARE(scroller->property("contentY").toReal(), 0.0);
+        // Tab leaves the editor rather than typing a tab.
+        QTest::keyClick(view_.get(), Qt::Key_Tab);
+        QVERIFY(!input->hasActiveFocus());
+        QVERIFY(!input->property("text").toString().contains(u'\t'));
     }
 
     // A hidden spinner does not keep the window repainting.
