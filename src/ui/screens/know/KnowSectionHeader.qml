@@ -11,14 +11,12 @@ Column {
     spacing: 3
     topPadding: OrluneTokens.spaceXxs
 
-    OrluneCaption {
+    OrluneHeading {
         width: root.width
+        level: 4
         text: root.title
         color: OrluneTheme.accent
-        font.pixelSize: OrluneTokens.typeCaption
-        font.weight: Font.DemiBold
-        Accessible.role: Accessible.Heading
-        Accessible.name: root.title
+        font.family: OrluneTheme.monospaceFamily
     }
 
     OrluneText {

@@ -41,11 +41,9 @@ Item {
 
                 spacing: 9
 
-                Rectangle {
+                OrluneStatusDot {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 6
-                    height: 6
-                    radius: 3
+                    size: OrluneTokens.spaceXs
                     color: line.tone
                 }
                 OrluneText {

@@ -21,7 +21,7 @@ Item {
             width: column.width
             height: 36
 
-            RoundIconButton {
+            OrluneRoundIconButton {
                 id: previous
                 objectName: "previousCard"
                 visible: root.model.multipleCards
@@ -46,7 +46,7 @@ Item {
                 maximumLineCount: 1
             }
 
-            RoundIconButton {
+            OrluneRoundIconButton {
                 id: next
                 objectName: "nextCard"
                 anchors.right: refresh.left
@@ -58,7 +58,7 @@ Item {
                 onActivated: root.model.next()
             }
 
-            RoundIconButton {
+            OrluneRoundIconButton {
                 id: refresh
                 objectName: "refresh"
                 anchors.right: parent.right

@@ -16,10 +16,6 @@ OrluneOverlayLayer {
     tabItems: [save, copyImage, copyText]
     onEscapePressed: root.menu.close()
     onDimClicked: root.menu.close()
-    onVisibleChanged: {
-        if (root.visible)
-            root.focusFirst();
-    }
 
     OrluneBox {
         id: box
@@ -39,17 +35,6 @@ OrluneOverlayLayer {
                 text: qsTr("Save image…")
                 textColor: OrluneTheme.text
                 onActivated: root.menu.saveImage(root.Window.window)
-                // Tab would otherwise leave the layer for the next item of the window, and a
-                // shortcut would act on what lies beneath.
-                Keys.onShortcutOverride: event => event.accepted = true
-                Keys.onTabPressed: event => {
-                    root.moveFocus(1);
-                    event.accepted = true;
-                }
-                Keys.onBacktabPressed: event => {
-                    root.moveFocus(-1);
-                    event.accepted = true;
-                }
             }
             OrluneTextButton {
                 id: copyImage
@@ -57,17 +42,6 @@ OrluneOverlayLayer {
                 text: qsTr("Copy image")
                 textColor: OrluneTheme.text
                 onActivated: root.menu.copyImage()
-                // Tab would otherwise leave the layer for the next item of the window, and a
-                // shortcut would act on what lies beneath.
-                Keys.onShortcutOverride: event => event.accepted = true
-                Keys.onTabPressed: event => {
-                    root.moveFocus(1);
-                    event.accepted = true;
-                }
-                Keys.onBacktabPressed: event => {
-                    root.moveFocus(-1);
-                    event.accepted = true;
-                }
             }
             OrluneTextButton {
                 id: copyText
@@ -75,17 +49,6 @@ OrluneOverlayLayer {
                 text: qsTr("Copy text")
                 textColor: OrluneTheme.text
                 onActivated: root.menu.copyText()
-                // Tab would otherwise leave the layer for the next item of the window, and a
-                // shortcut would act on what lies beneath.
-                Keys.onShortcutOverride: event => event.accepted = true
-                Keys.onTabPressed: event => {
-                    root.moveFocus(1);
-                    event.accepted = true;
-                }
-                Keys.onBacktabPressed: event => {
-                    root.moveFocus(-1);
-                    event.accepted = true;
-                }
             }
         }
     }

@@ -125,14 +125,14 @@ OrluneRoundedRect {
         Row {
             spacing: OrluneTokens.spaceS
 
-            CardPillButton {
+            OrlunePillButton {
                 id: proof
                 objectName: "seeProof"
                 visible: root.proofLabel !== ""
                 text: root.proofLabel
                 onActivated: root.proofRequested()
             }
-            CardPillButton {
+            OrlunePillButton {
                 id: share
                 objectName: "shareCard"
                 text: qsTr("Share")

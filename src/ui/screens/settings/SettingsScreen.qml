@@ -103,7 +103,7 @@ Rectangle {
         }
 
         // Until a sheet is loaded the layer still has a way out.
-        SettingsButton {
+        OrluneSecondaryButton {
             objectName: "connectLayerClose"
             anchors.top: parent.top
             anchors.right: parent.right

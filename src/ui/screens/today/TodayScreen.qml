@@ -72,16 +72,13 @@ Item {
                     OrluneCaption {
                         text: "today"
                     }
-                    OrluneText {
+                    OrluneHeading {
                         objectName: "headline"
                         width: parent.width
-                        wrapMode: Text.Wrap
+                        level: 1
                         text: root.model.headline
-                        color: OrluneTheme.text
                         font.pixelSize: 28
                         font.weight: Font.DemiBold
-                        Accessible.role: Accessible.Heading
-                        Accessible.name: text
                     }
                     OrluneCaption {
                         objectName: "summary"
