@@ -67,6 +67,11 @@ void OrluneKeyOwner::setActive(bool active) {
     emit activeChanged();
 }
 
+bool OrluneKeyOwner::coversFocus() const {
+    QQuickWindow* window = item_ ? item_->window() : nullptr;
+    return !window || placeOf(window->activeFocusItem(), item_) != Place::elsewhere;
+}
+
 void OrluneKeyOwner::update() {
     if (active_ == filtering_ || !QCoreApplication::instance()) {
         return;

@@ -27,6 +27,9 @@ public:
     void setItem(QQuickItem* item);
     bool active() const { return active_; }
     void setActive(bool active);
+    // False while the keyboard is on something painted over the item (a card above a screen's
+    // layer), which the item then leaves alone.
+    Q_INVOKABLE bool coversFocus() const;
 
 signals:
     void itemChanged();

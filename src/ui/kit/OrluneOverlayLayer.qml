@@ -8,7 +8,7 @@ import Orlune.Kit
 // `tabItems`, or, when none are given, round the focusable items of the content in their order.
 // Escape emits `escapePressed`. Up, Down, Page Up, Page Down, Home and End that the focused item
 // leaves alone scroll `flickable`. The content takes the keyboard when the layer shows, unless the
-// host hands it over itself.
+// host hands it over itself or the keyboard is on something painted over the layer.
 FocusScope {
     id: root
 
@@ -101,16 +101,18 @@ FocusScope {
     }
 
     anchors.fill: parent
+    // Not from a control painted over the layer, such as a card the user is typing in.
     onVisibleChanged: {
-        if (root.visible && root.takesFocus)
+        if (root.visible && root.takesFocus && keys.coversFocus())
             root.focusFirst();
     }
     Component.onCompleted: {
-        if (root.visible && root.takesFocus)
+        if (root.visible && root.takesFocus && keys.coversFocus())
             root.focusFirst();
     }
 
     OrluneKeyOwner {
+        id: keys
         item: root
         active: root.visible
         onTabPressed: forward => root.moveFocus(forward ? 1 : -1)

@@ -1,7 +1,5 @@
+#include "KitSceneTest.h"
 #include "OrluneIcons.h"
-#include "OrluneKit.h"
-#include "QuickItems.h"
-#include "TestHome.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -60,16 +58,10 @@ Rectangle {
 
 } // namespace
 
-class ComponentsTest : public QObject {
+class ComponentsTest : public KitSceneTest {
     Q_OBJECT
 
 private:
-    std::optional<TestHome> home_;
-    std::unique_ptr<QQuickView> view_;
-    QTemporaryDir dir_;
-
-    QQuickItem* item(const QString& name) const { return findItem(view_->contentItem(), name); }
-    int counter(const char* name) const { return view_->rootObject()->property(name).toInt(); }
     void click(QQuickItem* target, QPointF at) {
         QTest::mouseClick(view_.get(), Qt::LeftButton, {}, target->mapToScene(at).toPoint());
     }
@@ -78,28 +70,9 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        QFile file(dir_.filePath(u"Scene.qml"_s));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(scene);
-    }
-
-    void init() {
-        home_.emplace();
-        view_ = std::make_unique<QQuickView>();
-        OrluneKit::prepareEngine(view_->engine());
-        view_->setSource(QUrl::fromLocalFile(dir_.filePath(u"Scene.qml"_s)));
-        QVERIFY2(view_->status() == QQuickView::Ready,
-                 qPrintable(view_->errors().value(0).toString()));
-        view_->show();
-        view_->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(view_.get()));
-    }
-
-    void cleanup() {
-        view_.reset();
-        home_.reset();
-    }
+    void initTestCase() { writeScene(scene); }
+    void init() { openScene(); }
+    void cleanup() { closeScene(); }
 
     // A render thread may be the first to draw an icon and then end with its window; icons drawn
     // afterwards, on another thread, still get a working font.

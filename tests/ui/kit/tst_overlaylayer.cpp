@@ -1,6 +1,4 @@
-#include "OrluneKit.h"
-#include "QuickItems.h"
-#include "TestHome.h"
+#include "KitSceneTest.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -41,6 +39,8 @@ Rectangle {
             OrluneTextButton { objectName: "second"; text: "second" }
         }
     }
+    // Painted over the layer, like a card above a screen's own layer.
+    OrluneTextField { objectName: "above"; y: 260; width: 200 }
 }
 )";
 
@@ -48,44 +48,19 @@ Rectangle {
 
 // The overlay layer holds the keyboard while it is up: whatever the user presses, nothing beneath
 // it answers.
-class OverlayLayerTest : public QObject {
+class OverlayLayerTest : public KitSceneTest {
     Q_OBJECT
 
 private:
-    std::optional<TestHome> home_;
-    std::unique_ptr<QQuickView> view_;
-    QTemporaryDir dir_;
-
-    QQuickItem* item(const QString& name) const { return findItem(view_->contentItem(), name); }
-    int counter(const char* name) const { return view_->rootObject()->property(name).toInt(); }
     QString focused() const {
         QQuickItem* focus = view_->activeFocusItem();
         return focus ? focus->objectName() : QString();
     }
 
 private slots:
-    void initTestCase() {
-        QFile file(dir_.filePath(u"Scene.qml"_s));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(scene);
-    }
-
-    void init() {
-        home_.emplace();
-        view_ = std::make_unique<QQuickView>();
-        OrluneKit::prepareEngine(view_->engine());
-        view_->setSource(QUrl::fromLocalFile(dir_.filePath(u"Scene.qml"_s)));
-        QVERIFY2(view_->status() == QQuickView::Ready,
-                 qPrintable(view_->errors().value(0).toString()));
-        view_->show();
-        view_->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(view_.get()));
-    }
-
-    void cleanup() {
-        view_.reset();
-        home_.reset();
-    }
+    void initTestCase() { writeScene(scene); }
+    void init() { openScene(); }
+    void cleanup() { closeScene(); }
 
     // `focusBeneath`: the keyboard was on the button beneath when the layer came up, as with a
     // host that hands the keyboard over itself and has not yet.
@@ -139,10 +114,25 @@ private slots:
         view_->rootObject()->setProperty("layerUp", false);
         QTest::keyClick(view_.get(), Qt::Key_K, Qt::ControlModifier);
         QCOMPARE(counter("shortcuts"), 1);
-        QTest::keyClick(view_.get(), Qt::Key_Tab);
+        for (int tabs = 0; tabs < 3 && focused() != u"beneath"_s; ++tabs) {
+            QTest::keyClick(view_.get(), Qt::Key_Tab);
+        }
         QCOMPARE(focused(), u"beneath"_s);
         QTest::keyClick(view_.get(), Qt::Key_Space);
         QCOMPARE(counter("beneath"), 1);
+    }
+
+    // A field painted over the layer keeps the keyboard when the layer comes up, and its keys.
+    void aFieldPaintedOverKeepsItsKeys() {
+        QQuickItem* above = item(u"above"_s);
+        QTest::mouseClick(
+            view_.get(), Qt::LeftButton, {},
+            above->mapToScene(QPointF(above->width(), above->height()) / 2).toPoint());
+        view_->rootObject()->setProperty("layerUp", true);
+        QCOMPARE(focused(), u"aboveInput"_s);
+        QTest::keyClick(view_.get(), Qt::Key_O);
+        QTest::keyClick(view_.get(), Qt::Key_K);
+        QCOMPARE(above->property("text").toString(), u"ok"_s);
     }
 
     // A click on the dimmed area goes nowhere beneath.

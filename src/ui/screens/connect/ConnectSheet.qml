@@ -20,6 +20,10 @@ OrluneOverlayLayer {
     readonly property real spacing: OrluneTokens.spaceMl
 
     flickable: messageArea
+    // The sheet itself holds the keyboard until Tab moves it onto a control, so no control shows
+    // a focus ring the user did not ask for.
+    takesFocus: false
+    Component.onCompleted: root.forceActiveFocus()
     onEscapePressed: view.activate("close")
     onDimClicked: view.activate("close")
 
