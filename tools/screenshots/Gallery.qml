@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // Every shared component once, on the window's background, for the screenshots tool.
 Rectangle {

@@ -1,4 +1,5 @@
 import QtQuick
+import Orlune.Kit
 import Orlune.Main
 
 // The floating card for quick notes, at the bottom of the main area: a title with a close button,
@@ -10,7 +11,7 @@ Item {
 
     // Puts the keyboard in the editor. The card does so itself whenever it opens.
     function takeFocus() {
-        editor.forceActiveFocus(Qt.OtherFocusReason);
+        editor.takeFocus();
     }
 
     // A draft kept from before goes on where it ended.
@@ -19,133 +20,70 @@ Item {
         takeFocus();
     }
 
-    OrluneShadow {
-        readonly property real room: 40
-        x: card.x - room
-        y: card.y - room
-        width: card.width + 2 * room
-        height: card.height + 2 * room
-        margin: room
-        cornerRadius: 16
-        blurRadius: 20
-        offsetY: 10
-        color: Qt.rgba(0, 0, 0, 0.4)
+    // The card takes the pointer, so the screen underneath does not react through it.
+    MouseArea {
+        anchors.fill: card
+        hoverEnabled: true
     }
 
-    OrluneRoundedRect {
+    OrluneBox {
         id: card
         objectName: "captureCard"
         anchors {
             left: parent.left
             right: parent.right
             bottom: parent.bottom
-            margins: 16
+            margins: OrluneTokens.spaceL
         }
-        height: column.implicitHeight + 32
-        radius: 16
-        fill: OrluneTheme.surfaceRaised
-        stroke: OrluneTheme.border
-
-        // The card takes the pointer, so the screen underneath does not react through it.
-        MouseArea {
-            anchors.fill: parent
-            hoverEnabled: true
-        }
+        height: column.implicitHeight + 2 * card.padding
+        shadow: true
+        // The screen shows around the corners.
+        backdrop: "transparent"
 
         Column {
             id: column
-            x: 16
-            y: 16
-            width: card.width - 32
-            spacing: 12
+            width: card.width - 2 * card.padding
+            spacing: OrluneTokens.spaceM
 
             Item {
                 width: parent.width
                 height: Math.max(title.implicitHeight, close.height)
 
-                OrluneText {
+                OrluneCaption {
                     id: title
                     objectName: "captureTitle"
                     anchors.verticalCenter: parent.verticalCenter
                     text: "capture"
-                    color: OrluneTheme.textFaint
-                    font.family: OrluneTheme.monospaceFamily
-                    font.pixelSize: 10
-                    font.weight: Font.Medium
-                    font.capitalization: Font.AllUppercase
                 }
 
-                OrluneButton {
+                OrluneRoundIconButton {
                     id: close
                     objectName: "captureClose"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 20
-                    height: 20
+                    size: OrluneTokens.spaceXl
+                    icon: OrluneTheme.iconClose
+                    color: OrluneTheme.textMuted
+                    fill: "transparent"
+                    stroke: "transparent"
+                    pixelSize: OrluneTokens.typeFootnote
                     accessibleName: "Close capture"
                     onActivated: root.app.closeCapture()
-
-                    OrluneIcon {
-                        anchors.centerIn: parent
-                        glyph: OrluneTheme.iconClose
-                        color: OrluneTheme.textMuted
-                        pixelSize: 12
-                    }
                 }
             }
 
-            OrluneRoundedRect {
-                objectName: "captureEditorBox"
+            OrluneEditor {
+                id: editor
+                objectName: "captureEditor"
                 width: parent.width
-                height: Math.min(120, Math.max(60, editor.implicitHeight))
-                radius: 10
-                fill: OrluneTheme.surface
+                height: Math.min(120, Math.max(60, editor.contentHeight))
+                radius: OrluneTokens.radiusControl
+                padding: OrluneTokens.spaceSm
                 stroke: OrluneTheme.border
-
-                Flickable {
-                    id: scroller
-                    anchors.fill: parent
-                    contentWidth: width
-                    contentHeight: editor.height
-                    boundsBehavior: Flickable.StopAtBounds
-
-                    function follow(cursor) {
-                        const top = cursor.y - editor.topPadding;
-                        const bottom = cursor.y + cursor.height + editor.bottomPadding;
-                        if (top < contentY)
-                            contentY = Math.max(0, top);
-                        else if (bottom > contentY + height)
-                            contentY = bottom - height;
-                    }
-
-                    // The editor covers the whole box, its padding included, so a click anywhere
-                    // in the box puts the keyboard there.
-                    TextEdit {
-                        id: editor
-                        objectName: "captureEditor"
-                        textFormat: TextEdit.PlainText
-                        width: scroller.width
-                        height: Math.max(implicitHeight, scroller.height)
-                        padding: 10
-                        text: root.app.captureText
-                        onTextChanged: root.app.captureText = text
-                        onCursorRectangleChanged: scroller.follow(cursorRectangle)
-                        wrapMode: TextEdit.Wrap
-                        color: OrluneTheme.text
-                        selectionColor: OrluneTheme.accentDim
-                        selectedTextColor: OrluneTheme.text
-                        font.pixelSize: 14
-                        activeFocusOnTab: true
-                        Accessible.role: Accessible.EditableText
-                        Accessible.name: "Capture text"
-                        Keys.onTabPressed: event => {
-                            nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason);
-                        }
-                        Keys.onBacktabPressed: event => {
-                            nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
-                        }
-                    }
-                }
+                font.pixelSize: OrluneTokens.typeCallout
+                accessibleName: "Capture text"
+                text: root.app.captureText
+                onTextChanged: root.app.captureText = editor.text
             }
 
             Item {
@@ -156,7 +94,7 @@ Item {
                     id: status
                     objectName: "captureStatus"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - send.width - 12
+                    width: parent.width - send.width - OrluneTokens.spaceM
                     visible: root.app.captureStatus !== ""
                     text: root.app.captureStatus
                     // A long error must not push the editor off the card.
@@ -165,36 +103,24 @@ Item {
                     elide: Text.ElideRight
                     color: OrluneTheme.textFaint
                     font.family: OrluneTheme.monospaceFamily
-                    font.pixelSize: 10
+                    font.pixelSize: OrluneTokens.typeCaption
                 }
 
-                OrluneButton {
+                OrluneAccentButton {
                     id: send
                     objectName: "captureSend"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    width: sendLabel.implicitWidth + 32
-                    height: sendLabel.implicitHeight + 16
+                    solid: true
+                    horizontalPadding: OrluneTokens.spaceL
+                    verticalPadding: OrluneTokens.spaceS
                     enabled: root.app.canSend
+                    busy: root.app.captureSending
                     // Sending has a look of its own; an empty card just dims the button.
-                    opacity: enabled || root.app.captureSending ? 1 : 0.45
-                    accessibleName: sendLabel.text
+                    fill: root.app.captureSending ? OrluneTheme.textMuted : OrluneTheme.accent
+                    disabledOpacity: root.app.captureSending ? 1 : OrluneTokens.dimmedOpacity
+                    text: root.app.sendLabel
                     onActivated: root.app.submitCapture()
-
-                    OrluneCapsule {
-                        anchors.fill: parent
-                        fill: root.app.captureSending ? OrluneTheme.textMuted : OrluneTheme.accent
-
-                        OrluneText {
-                            id: sendLabel
-                            anchors.centerIn: parent
-                            text: root.app.sendLabel
-                            color: "black"
-                            font.pixelSize: 12
-                            font.weight: Font.DemiBold
-                            Accessible.ignored: true
-                        }
-                    }
                 }
             }
         }

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // Stands in for a tab whose screen is not built yet: the background alone.
 Rectangle {

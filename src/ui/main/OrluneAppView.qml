@@ -1,4 +1,5 @@
 import QtQuick
+import Orlune.Kit
 import Orlune.Main
 
 // The tab buttons and the layers read `root` from their creation context. Qt 6.4's Loader refuses
@@ -39,14 +40,14 @@ Rectangle {
         Rectangle {
             id: tabBar
             objectName: "tabBar"
-            width: 64
+            width: OrluneTokens.tabBarWidth
             height: parent.height
             color: OrluneTheme.sidebar
 
             Column {
-                y: 52
-                x: 6
-                spacing: 2
+                y: OrluneTokens.tabBarTop
+                x: OrluneTokens.spaceXs
+                spacing: OrluneTokens.spaceHair
 
                 Repeater {
                     model: root.app.tabs
@@ -69,14 +70,14 @@ Rectangle {
             }
 
             Column {
-                x: 6
+                x: OrluneTokens.spaceXs
                 anchors.bottom: parent.bottom
-                anchors.bottomMargin: 12
-                spacing: 2
+                anchors.bottomMargin: OrluneTokens.spaceM
+                spacing: OrluneTokens.spaceHair
 
                 SidebarButton {
                     objectName: "captureButton"
-                    height: 44
+                    height: OrluneTokens.sidebarButtonHeight
                     icon: root.app.captureButtonIcon
                     label: root.app.captureButtonLabel
                     fill: root.app.buttonFill(root.app.showCapture, root.app.hoverCapture)
@@ -88,10 +89,10 @@ Rectangle {
 
                 SidebarButton {
                     objectName: "connectButton"
-                    height: 44
+                    height: OrluneTokens.sidebarButtonHeight
                     icon: OrluneTheme.iconLink
                     label: "Connect"
-                    iconSize: 13
+                    iconSize: OrluneTokens.typeBody
                     fill: root.app.buttonFill(false, root.app.hoverSettings)
                     iconColor: OrluneTheme.textFaint
                     labelColor: OrluneTheme.textFaint
@@ -102,7 +103,7 @@ Rectangle {
         }
 
         Rectangle {
-            width: 1
+            width: OrluneTokens.hairline
             height: parent.height
             color: OrluneTheme.border
         }
@@ -110,7 +111,7 @@ Rectangle {
         Item {
             id: mainContent
             objectName: "mainContent"
-            width: parent.width - tabBar.width - 1
+            width: parent.width - tabBar.width - OrluneTokens.hairline
             height: parent.height
 
             Rectangle {
@@ -122,27 +123,27 @@ Rectangle {
                 id: topBar
                 objectName: "topBar"
                 width: parent.width
-                height: 48
+                height: OrluneTokens.topBarHeight
 
                 OrluneText {
                     objectName: "brand"
-                    x: 8 + 56
+                    x: OrluneTokens.topBarPadding + OrluneTokens.brandInset
                     anchors.verticalCenter: parent.verticalCenter
                     text: "orlune"
                     color: OrluneTheme.text
-                    font.pixelSize: 15
+                    font.pixelSize: OrluneTokens.typeBrand
                     font.weight: Font.DemiBold
                 }
 
                 OrluneText {
                     objectName: "topBarTabName"
                     anchors.right: parent.right
-                    anchors.rightMargin: 8 + 16
+                    anchors.rightMargin: OrluneTokens.topBarPadding + OrluneTokens.spaceL
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.app.activeTabName
                     color: OrluneTheme.textFaint
                     font.family: OrluneTheme.monospaceFamily
-                    font.pixelSize: 10
+                    font.pixelSize: OrluneTokens.typeCaption
                     font.weight: Font.Medium
                     font.capitalization: Font.AllUppercase
                 }
@@ -251,8 +252,8 @@ Rectangle {
                         objectName: "connectSheetClose"
                         anchors.right: parent.right
                         anchors.top: parent.top
-                        anchors.margins: 8
-                        height: 44
+                        anchors.margins: OrluneTokens.spaceS
+                        height: OrluneTokens.sidebarButtonHeight
                         icon: OrluneTheme.iconClose
                         label: "Close"
                         accessibleName: "Close Connect"

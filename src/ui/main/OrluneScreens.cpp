@@ -1,5 +1,6 @@
 #include "OrluneScreens.h"
 
+#include "OrluneKit.h"
 #include "OrluneTheme.h"
 #include "RefusingNetworkFactory.h"
 #include "ScreenClock.h"
@@ -77,7 +78,7 @@ QUrl connectSheet() {
 }
 
 QString importPath() {
-    return QStringLiteral("qrc:/orlune");
+    return OrluneKit::importPath();
 }
 
 void prepareEngine(QQmlEngine* engine) {
@@ -86,10 +87,10 @@ void prepareEngine(QQmlEngine* engine) {
         return true;
     }();
     Q_UNUSED(registered);
+    OrluneKit::prepareEngine(engine);
     // Outlives every engine: engines end before the program does.
     static RefusingNetworkFactory network;
     engine->setNetworkAccessManagerFactory(&network);
-    engine->addImportPath(importPath());
 }
 
 void setUpWindow(QQuickView* window, QSize size, QSize minimum, const QString& property,

@@ -60,9 +60,9 @@ QUrl connectSheet();
 // The import path under which the app's QML modules live.
 QString importPath();
 
-// Makes Orlune.Main importable in the engine: registers the module's types (once per process)
-// and adds importPath(). Also gives the engine network access that refuses every request
-// (RefusingNetworkFactory), so call it before the engine loads anything. GUI thread only.
+// Makes Orlune.Main and Orlune.Kit importable in the engine: registers the modules' types (once
+// per process) and adds importPath(). Also gives the engine network access that refuses every
+// request (RefusingNetworkFactory), so call it before the engine loads anything. GUI thread only.
 void prepareEngine(QQmlEngine* engine);
 
 // Sets up one of the app's windows: its title, background, size and minimum, the platform window

@@ -1,4 +1,5 @@
 import QtQuick
+import Orlune.Kit
 import Orlune.Main
 
 // A button of the tab bar: its icon over its label on a rounded background that shows selection
@@ -11,16 +12,16 @@ OrluneButton {
     property color fill: "transparent"
     property color iconColor
     property color labelColor
-    property int iconSize: 14
+    property int iconSize: OrluneTokens.typeCallout
     property int labelWeight: Font.Medium
 
-    width: 52
-    height: 48
+    width: OrluneTokens.tabButtonWidth
+    height: OrluneTokens.tabButtonHeight
     accessibleName: root.label
 
     OrluneRoundedRect {
         anchors.fill: parent
-        radius: 8
+        radius: OrluneTokens.radiusButton
         fill: root.fill
 
         Column {
@@ -40,7 +41,7 @@ OrluneButton {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.label
                 color: root.labelColor
-                font.pixelSize: 9
+                font.pixelSize: OrluneTokens.typeTiny
                 font.weight: root.labelWeight
                 Accessible.ignored: true
             }

@@ -229,10 +229,10 @@ private slots:
             QTest::keyClick(window(), key);
         }
         QVERIFY(item(u"captureCard"_s));
-        QCOMPARE(focusedName(), u"captureEditor"_s);
+        QCOMPARE(focusedName(), u"captureEditorInput"_s);
         type(u"milk"_s);
         QCOMPARE(app()->captureText(), u"milk"_s);
-        QCOMPARE(text(item(u"captureEditor"_s)), u"milk"_s);
+        QCOMPARE(text(item(u"captureEditorInput"_s)), u"milk"_s);
 
         // Closed and opened again, by the card's own close button and the tab bar.
         click(u"captureClose"_s);
@@ -259,13 +259,13 @@ private slots:
         type(u"a"_s);
         // Tab takes the keyboard away from the editor first.
         QTest::keyClick(window(), Qt::Key_Tab);
-        QVERIFY(focusedName() != u"captureEditor"_s);
+        QVERIFY(focusedName() != u"captureEditorInput"_s);
 
-        QQuickItem* box = item(u"captureEditorBox"_s);
+        QQuickItem* box = item(u"captureEditor"_s);
         QVERIFY(box);
         const QPointF point(box->width() * where.x(), box->height() * where.y());
         QTest::mouseClick(window(), Qt::LeftButton, {}, box->mapToScene(point).toPoint());
-        QCOMPARE(focusedName(), u"captureEditor"_s);
+        QCOMPARE(focusedName(), u"captureEditorInput"_s);
         QTest::keyClick(window(), Qt::Key_End, Qt::ControlModifier);
         type(u"b"_s);
         QCOMPARE(app()->captureText(), u"ab"_s);
@@ -294,7 +294,7 @@ private slots:
         QQuickItem* status = item(u"captureStatus"_s);
         QVERIFY(status->isVisible());
         QCOMPARE(text(status), u"capture is resting"_s);
-        QCOMPARE(text(item(u"captureEditor"_s)), u"saturday run"_s);
+        QCOMPARE(text(item(u"captureEditorInput"_s)), u"saturday run"_s);
         QCOMPARE(send->property("accessibleName").toString(), u"send"_s);
 
         click(u"captureSend"_s);
@@ -302,7 +302,7 @@ private slots:
         QVERIFY(!status->isVisible());
         capture_.answer(CaptureResult::success({}));
         QCOMPARE(text(status), u"captured"_s);
-        QVERIFY(text(item(u"captureEditor"_s)).isEmpty());
+        QVERIFY(text(item(u"captureEditorInput"_s)).isEmpty());
         QVERIFY(item(u"captureCard"_s));
         clock_.advance(OrluneAppViewModel::captureCloseDelay);
         QTRY_VERIFY(!item(u"captureCard"_s));
@@ -332,7 +332,7 @@ private slots:
         QVERIFY(present());
         QCOMPARE(window(), first);
         QCOMPARE(text(item(u"topBarTabName"_s)), u"read"_s);
-        QCOMPARE(text(item(u"captureEditor"_s)), u"draft"_s);
+        QCOMPARE(text(item(u"captureEditorInput"_s)), u"draft"_s);
     }
 
     void releasedAfterStayingClosed_data() {
@@ -372,7 +372,7 @@ private slots:
         QCOMPARE(window() == first, !released);
         QCOMPARE(window()->size(), QSize(460, 600));
         QCOMPARE(text(item(u"topBarTabName"_s)), u"read"_s);
-        QCOMPARE(text(item(u"captureEditor"_s)), u"draft"_s);
+        QCOMPARE(text(item(u"captureEditorInput"_s)), u"draft"_s);
         QVERIFY(app()->screenModel());
     }
 
@@ -415,7 +415,7 @@ private slots:
         QVERIFY(sheet->isVisible());
         QCOMPARE(app()->activeTab(), *OrluneTabs::fromRaw(tab));
         // The sheet lies over the capture card: a click there does not reach the editor.
-        QQuickItem* editor = item(u"captureEditor"_s);
+        QQuickItem* editor = item(u"captureEditorInput"_s);
         QVERIFY(editor);
         QTest::mouseClick(window(), Qt::LeftButton, {},
                           editor->mapToScene(QPointF(20, 10)).toPoint());
@@ -446,7 +446,7 @@ private slots:
         pressSendShortcut();
         QTest::keyClick(window(), Qt::Key_Enter, Qt::ControlModifier);
         QVERIFY(capture_.sent.isEmpty());
-        const QStringList card{u"captureClose"_s, u"captureEditor"_s, u"captureSend"_s};
+        const QStringList card{u"captureClose"_s, u"captureEditorInput"_s, u"captureSend"_s};
         QStringList reached;
         for (int step = 0; step < 12; ++step) {
             QTest::keyClick(window(), Qt::Key_Tab);
@@ -461,7 +461,7 @@ private slots:
 
         click(u"connectSheetClose"_s);
         QTRY_VERIFY(!item(u"emptyConnectSheet"_s));
-        QCOMPARE(focusedName(), u"captureEditor"_s);
+        QCOMPARE(focusedName(), u"captureEditorInput"_s);
         type(u"s"_s);
         pressSendShortcut();
         QCOMPARE(capture_.sent, QStringList{u"notes"_s});
@@ -509,9 +509,9 @@ private slots:
         type(u"a note"_s);
         QVERIFY(item(u"captureCard"_s));
 
-        const QStringList controls{u"tabToday"_s,      u"tabRead"_s,       u"tabKnow"_s,
-                                   u"captureButton"_s, u"connectButton"_s, u"captureClose"_s,
-                                   u"captureEditor"_s, u"captureSend"_s};
+        const QStringList controls{u"tabToday"_s,           u"tabRead"_s,       u"tabKnow"_s,
+                                   u"captureButton"_s,      u"connectButton"_s, u"captureClose"_s,
+                                   u"captureEditorInput"_s, u"captureSend"_s};
         QSet<QString> reached;
         for (int step = 0; step < 2 * controls.size() && reached.size() < controls.size(); ++step) {
             QTest::keyClick(window(), Qt::Key_Tab);
@@ -538,7 +538,7 @@ private slots:
         QTest::newRow("Capture") << u"captureButton"_s << u"Close"_s;
         QTest::newRow("Connect") << u"connectButton"_s << u"Connect"_s;
         QTest::newRow("card close") << u"captureClose"_s << u"Close capture"_s;
-        QTest::newRow("editor") << u"captureEditor"_s << u"Capture text"_s;
+        QTest::newRow("editor") << u"captureEditorInput"_s << u"Capture text"_s;
         QTest::newRow("send") << u"captureSend"_s << u"send"_s;
         QTest::newRow("sheet close") << u"connectSheetClose"_s << u"Close Connect"_s;
     }

@@ -1,14 +1,13 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Connect
 
 // The Connect sheet: a dim layer over the whole host with the checklist card centred on it. It
 // makes its own view-model, which reads every fact as the sheet appears, and keeps the keyboard
-// while it is up: Tab moves among its buttons only (each button hands Tab to the sheet, since the
-// window would otherwise move focus before the sheet saw the key), Escape closes it.
-FocusScope {
+// while it is up: Tab moves among its buttons only, Escape or a click beside the card closes it.
+OrluneOverlayLayer {
     id: root
     objectName: "connectSheet"
 
@@ -16,12 +15,17 @@ FocusScope {
     signal openSettingsRequested
     signal loadThreadRequested
 
-    readonly property real margin: 16
-    readonly property real padding: 20
-    readonly property real spacing: 14
+    readonly property real margin: OrluneTokens.spaceL
+    readonly property real padding: OrluneTokens.spaceXl
+    readonly property real spacing: OrluneTokens.spaceMl
 
-    focus: true
+    flickable: messageArea
+    // The sheet itself holds the keyboard until Tab moves it onto a control, so no control shows
+    // a focus ring the user did not ask for.
+    takesFocus: false
     Component.onCompleted: root.forceActiveFocus()
+    onEscapePressed: view.activate("close")
+    onDimClicked: view.activate("close")
 
     ConnectSheetView {
         id: view
@@ -32,36 +36,6 @@ FocusScope {
 
     function actionOf(name: string, all: var): var {
         return all.find(action => action.name === name) ?? null;
-    }
-
-    // The next focusable control inside the card, wrapping around.
-    function moveFocus(forward: bool) {
-        let next = root.Window.activeFocusItem ?? root;
-        for (let step = 0; step < 500 && next; ++step) {
-            next = next.nextItemInFocusChain(forward);
-            for (let up = next; up; up = up.parent) {
-                if (up === card) {
-                    next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
-                    return;
-                }
-            }
-        }
-    }
-
-    Keys.onTabPressed: root.moveFocus(true)
-    Keys.onBacktabPressed: root.moveFocus(false)
-    Keys.onEscapePressed: view.activate("close")
-
-    Rectangle {
-        objectName: "connectDim"
-        anchors.fill: parent
-        color: Qt.rgba(0, 0, 0, 0.55)
-
-        MouseArea {
-            anchors.fill: parent
-            hoverEnabled: true
-            onClicked: view.activate("close")
-        }
     }
 
     OrluneRoundedRect {
@@ -78,7 +52,7 @@ FocusScope {
         width: Math.min(400, root.width - 2 * root.margin)
         height: Math.min(card.fixedHeight + (messageArea.visible ? messages.height : 0),
                          Math.max(card.fixedHeight, card.maxHeight))
-        radius: 16
+        radius: OrluneTokens.radiusPanel
         fill: OrluneTheme.surfaceRaised
         clipContent: false
 
@@ -99,14 +73,13 @@ FocusScope {
                 width: parent.width
                 height: Math.max(headerTitle.implicitHeight, done.implicitHeight)
 
-                OrluneText {
+                OrluneHeading {
                     id: headerTitle
                     objectName: "connectTitle"
                     anchors.verticalCenter: parent.verticalCenter
+                    level: 3
                     text: "Connect"
-                    color: OrluneTheme.text
-                    font.pixelSize: 16
-                    font.weight: Font.DemiBold
+                    font.pixelSize: OrluneTokens.typeSubhead
                 }
 
                 OrluneTextButton {
@@ -116,8 +89,6 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Done"
                     onActivated: view.activate("close")
-                    Keys.onTabPressed: root.moveFocus(true)
-                    Keys.onBacktabPressed: root.moveFocus(false)
                 }
             }
 
@@ -128,13 +99,13 @@ FocusScope {
                 wrapMode: Text.Wrap
                 text: view.introduction
                 color: OrluneTheme.textFaint
-                font.pixelSize: 11
+                font.pixelSize: OrluneTokens.typeSmall
             }
 
             Column {
                 id: rows
                 width: parent.width
-                spacing: 8
+                spacing: OrluneTokens.spaceS
 
                 Repeater {
                     model: view.rows
@@ -163,7 +134,7 @@ FocusScope {
                 Column {
                     id: messages
                     width: messageArea.width
-                    spacing: 6
+                    spacing: OrluneTokens.spaceXs
 
                     Repeater {
                         model: view.messages
@@ -185,7 +156,7 @@ FocusScope {
             Column {
                 id: actions
                 width: parent.width
-                spacing: 8
+                spacing: OrluneTokens.spaceS
 
                 // A fixed set of buttons, so a change of state never takes the keyboard from
                 // the one that has it.
@@ -193,13 +164,20 @@ FocusScope {
                     model: ["refreshToday", "openConnectors", "installHandler",
                         "installBackgroundSync", "grantAccess", "openSettings"]
 
-                    ConnectActionButton {
+                    OrluneSecondaryButton {
+                        id: action
                         required property string modelData
+                        // The view-model's button (name, title, primary, enabled); none hides it.
+                        readonly property var spec: root.actionOf(modelData, view.actions)
                         objectName: "connectAction_" + modelData
                         width: actions.width
-                        action: root.actionOf(modelData, view.actions)
+                        visible: action.spec !== null
+                        enabled: action.spec?.enabled ?? false
+                        primary: action.spec?.primary ?? false
+                        text: action.spec?.title ?? ""
+                        horizontalPadding: OrluneTokens.spaceM
+                        verticalPadding: OrluneTokens.spaceSm
                         onActivated: view.activate(modelData)
-                        onTabbed: forward => root.moveFocus(forward)
                     }
                 }
             }

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // One checklist row: a filled circle in the row's colour, the title, and the detail at the far
 // end.
@@ -15,11 +15,9 @@ Item {
     Accessible.role: Accessible.StaticText
     Accessible.name: root.title + ": " + root.detail
 
-    Rectangle {
+    OrluneStatusDot {
         objectName: root.objectName + "Circle"
-        width: 7
-        height: 7
-        radius: 3.5
+        size: 7
         anchors.verticalCenter: parent.verticalCenter
         color: root.circle
     }
@@ -31,7 +29,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: root.title
         color: OrluneTheme.text
-        font.pixelSize: 12
+        font.pixelSize: OrluneTokens.typeFootnote
         font.weight: Font.Medium
         Accessible.ignored: true
     }
@@ -43,7 +41,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: root.detail
         color: OrluneTheme.textMuted
-        font.pixelSize: 12
+        font.pixelSize: OrluneTokens.typeFootnote
         Accessible.ignored: true
     }
 }

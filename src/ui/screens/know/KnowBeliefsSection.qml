@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Know
 
 // What the service believes: one card per belief, each with its own "forget".
@@ -50,13 +50,19 @@ Column {
                         elide: Text.ElideRight
                     }
 
-                    KnowForgetButton {
+                    OrlunePillButton {
                         id: forget
                         objectName: "forgetBelief"
+                        text: qsTr("forget")
+                        horizontalPadding: OrluneTokens.spaceSm
+                        fill: "transparent"
+                        hoverFill: OrluneTheme.sidebarHover
+                        font.family: OrluneTheme.monospaceFamily
+                        font.weight: Font.DemiBold
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         textColor: OrluneTheme.err
-                        strokeColor: OrluneTheme.faded(OrluneTheme.err, OrluneTokens.strokeSoft)
+                        stroke: OrluneTheme.faded(OrluneTheme.err, OrluneTokens.strokeSoft)
                         verticalPadding: 5
                         // The row, not the id: the view-model looks the id up.
                         onActivated: root.model.forgetBelief(card.index)

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Know
 
 // What the user taught the service to fade: the fade labels, each with "forget", then the latest
@@ -53,9 +53,17 @@ Column {
                     elide: Text.ElideRight
                 }
 
-                KnowForgetButton {
+                OrlunePillButton {
                     id: forget
                     objectName: "forgetLabel"
+                    text: qsTr("forget")
+                    horizontalPadding: OrluneTokens.spaceSm
+                    fill: "transparent"
+                    hoverFill: OrluneTheme.sidebarHover
+                    font.family: OrluneTheme.monospaceFamily
+                    font.weight: Font.DemiBold
+                    textColor: OrluneTheme.textMuted
+                    verticalPadding: OrluneTokens.spaceXs
                     anchors.right: parent.right
                     anchors.rightMargin: OrluneTokens.spaceM
                     anchors.verticalCenter: parent.verticalCenter

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Know
 
 // The Know tab: what the service has learned about the user, in sections the user corrects
@@ -58,13 +58,12 @@ Rectangle {
                     width: parent.width
                     spacing: OrluneTokens.spaceXs
 
-                    OrluneCaption {
+                    OrluneHeading {
                         topPadding: OrluneTokens.spaceM
+                        level: 4
                         text: qsTr("what I know")
-                        font.pixelSize: OrluneTokens.typeCaption
+                        font.family: OrluneTheme.monospaceFamily
                         font.weight: Font.Normal
-                        Accessible.role: Accessible.Heading
-                        Accessible.name: text
                     }
 
                     OrluneText {

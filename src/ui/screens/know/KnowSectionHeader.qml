@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // A section's title in the accent colour, with an optional quieter line under it.
 Column {
@@ -11,14 +11,12 @@ Column {
     spacing: 3
     topPadding: OrluneTokens.spaceXxs
 
-    OrluneCaption {
+    OrluneHeading {
         width: root.width
+        level: 4
         text: root.title
         color: OrluneTheme.accent
-        font.pixelSize: OrluneTokens.typeCaption
-        font.weight: Font.DemiBold
-        Accessible.role: Accessible.Heading
-        Accessible.name: root.title
+        font.family: OrluneTheme.monospaceFamily
     }
 
     OrluneText {

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // The compass card: what the user lives by, how the weeks converge on it, last week's move and

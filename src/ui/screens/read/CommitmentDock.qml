@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // Under a read-checked weave card that asks for one: the move the user commits to.

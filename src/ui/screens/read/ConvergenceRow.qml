@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // How the weeks converge on the compass: the summary in the row's colour, and the counts.
 Item {

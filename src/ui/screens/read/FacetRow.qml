@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // One line per facet of the compass, each with a dot in its colour.
@@ -41,11 +41,9 @@ Item {
 
                 spacing: 9
 
-                Rectangle {
+                OrluneStatusDot {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 6
-                    height: 6
-                    radius: 3
+                    size: OrluneTokens.spaceXs
                     color: line.tone
                 }
                 OrluneText {

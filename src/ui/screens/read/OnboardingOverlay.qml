@@ -1,18 +1,19 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // The onboarding questions, one at a time, on a card over the deck. Only its buttons leave it:
 // the dimmed area and Escape do nothing.
-OverlayLayer {
+OrluneOverlayLayer {
     id: root
 
     required property ReadOnboarding onboarding
 
     visible: root.onboarding.shown
     dim: 0.7
-    tabItems: [editor, skip, proceed]
+    // The screen decides, since the receipts sheet may be over it.
+    takesFocus: false
 
     OrluneBox {
         id: box
@@ -45,8 +46,6 @@ OverlayLayer {
                 OrluneText {
                     objectName: "onboardingCounter"
                     text: root.onboarding.counter
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
                     color: OrluneTheme.textFaint
                     font.pixelSize: OrluneTokens.typeSmall
                 }
@@ -70,50 +69,22 @@ OverlayLayer {
                 objectName: "onboardingQuestion"
                 width: card.width
                 text: root.onboarding.question
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 color: OrluneTheme.text
                 font.pixelSize: OrluneTokens.typeBrand
                 wrapMode: Text.Wrap
             }
 
-            OrluneRoundedRect {
-                objectName: "onboardingEditor"
+            OrluneEditor {
+                id: editor
+                objectName: "onboardingAnswer"
                 width: card.width
                 height: 80
-                radius: OrluneTokens.radiusButton
-                fill: OrluneTheme.surface
-                backdrop: OrluneTheme.surfaceRaised
-
-                TextEdit {
-                    id: editor
-                    objectName: "onboardingAnswer"
-                    textFormat: TextEdit.PlainText
-                    anchors.fill: parent
-                    anchors.margins: OrluneTokens.spaceS
-                    color: OrluneTheme.text
-                    selectionColor: OrluneTheme.accentDim
-                    selectedTextColor: OrluneTheme.text
-                    font.pixelSize: OrluneTokens.typeBody
-                    wrapMode: TextEdit.Wrap
-                    readOnly: root.onboarding.submitting
-                    text: root.onboarding.answer
-                    onTextChanged: {
-                        if (editor.text !== root.onboarding.answer)
-                            root.onboarding.answer = editor.text;
-                    }
-                    Accessible.name: qsTr("Your answer")
-                    // Tab leaves the editor for the buttons rather than typing a tab; no
-                    // shortcut acts on what lies beneath.
-                    Keys.onShortcutOverride: event => event.accepted = true
-                    Keys.onTabPressed: event => {
-                        root.moveFocus(1);
-                        event.accepted = true;
-                    }
-                    Keys.onBacktabPressed: event => {
-                        root.moveFocus(-1);
-                        event.accepted = true;
-                    }
+                accessibleName: qsTr("Your answer")
+                readOnly: root.onboarding.submitting
+                text: root.onboarding.answer
+                onTextChanged: {
+                    if (editor.text !== root.onboarding.answer)
+                        root.onboarding.answer = editor.text;
                 }
             }
 
@@ -128,17 +99,6 @@ OverlayLayer {
                     text: qsTr("Skip")
                     textColor: OrluneTheme.text
                     onActivated: root.onboarding.submit(true)
-                    // Tab would otherwise leave the layer for the next item of the window, and a
-                    // shortcut would act on what lies beneath.
-                    Keys.onShortcutOverride: event => event.accepted = true
-                    Keys.onTabPressed: event => {
-                        root.moveFocus(1);
-                        event.accepted = true;
-                    }
-                    Keys.onBacktabPressed: event => {
-                        root.moveFocus(-1);
-                        event.accepted = true;
-                    }
                 }
                 OrluneAccentButton {
                     id: proceed
@@ -151,17 +111,6 @@ OverlayLayer {
                     horizontalPadding: OrluneTokens.spaceMl
                     verticalPadding: OrluneTokens.spaceS
                     onActivated: root.onboarding.submit(false)
-                    // Tab would otherwise leave the layer for the next item of the window, and a
-                    // shortcut would act on what lies beneath.
-                    Keys.onShortcutOverride: event => event.accepted = true
-                    Keys.onTabPressed: event => {
-                        root.moveFocus(1);
-                        event.accepted = true;
-                    }
-                    Keys.onBacktabPressed: event => {
-                        root.moveFocus(-1);
-                        event.accepted = true;
-                    }
                 }
             }
         }

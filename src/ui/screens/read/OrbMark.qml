@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // The small emblem: a soft accent disc with a faint ring and a star in the middle.
 Item {

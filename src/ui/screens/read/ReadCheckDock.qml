@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // Under a weave card not yet read-checked: does the read land, or what did it miss?
@@ -31,33 +31,16 @@ Column {
         visible: !root.model.correcting
         spacing: OrluneTokens.spaceSm
 
-        OrluneButton {
+        OrluneSecondaryButton {
             id: notQuite
             objectName: "notQuite"
             width: (root.rowWidth - OrluneTokens.spaceSm) / 2
             height: 46
-            accessibleName: notQuiteLabel.text
+            text: qsTr("not quite")
+            textColor: OrluneTheme.textSecondary
+            font.weight: Font.Medium
             enabled: !root.model.voting
-            opacity: enabled ? 1 : OrluneTokens.dimmedOpacity
             onActivated: root.model.startCorrecting()
-
-            OrluneRoundedRect {
-                anchors.fill: parent
-                capsule: true
-                fill: OrluneTheme.surfaceRaised
-                stroke: OrluneTheme.border
-                clipContent: false
-
-                OrluneText {
-                    id: notQuiteLabel
-                    anchors.centerIn: parent
-                    text: qsTr("not quite")
-                    color: OrluneTheme.textSecondary
-                    font.pixelSize: OrluneTokens.typeFootnote
-                    font.weight: Font.Medium
-                    Accessible.ignored: true
-                }
-            }
         }
 
         OrluneAccentButton {

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // No cards: the emblem, the name, why there is nothing, and the ways to get cards.
@@ -61,31 +61,13 @@ Column {
             onActivated: root.model.loadThread()
         }
 
-        OrluneButton {
+        OrluneSecondaryButton {
             id: connect
             objectName: "connect"
-            accessibleName: label.text
-            implicitWidth: label.implicitWidth + 2 * OrluneTokens.spaceL
-            implicitHeight: label.implicitHeight + 2 * OrluneTokens.spaceS
+            text: qsTr("Connect")
+            horizontalPadding: OrluneTokens.spaceL
+            verticalPadding: OrluneTokens.spaceS
             onActivated: root.model.openConnect()
-
-            OrluneRoundedRect {
-                anchors.fill: parent
-                capsule: true
-                fill: OrluneTheme.surfaceRaised
-                stroke: OrluneTheme.border
-                clipContent: false
-
-                OrluneText {
-                    id: label
-                    anchors.centerIn: parent
-                    text: qsTr("Connect")
-                    color: OrluneTheme.text
-                    font.pixelSize: OrluneTokens.typeFootnote
-                    font.weight: Font.DemiBold
-                    Accessible.ignored: true
-                }
-            }
         }
     }
 }

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // Above the card: previous, the active card's label, next and refresh, then the status line.
@@ -21,7 +21,7 @@ Item {
             width: column.width
             height: 36
 
-            RoundIconButton {
+            OrluneRoundIconButton {
                 id: previous
                 objectName: "previousCard"
                 visible: root.model.multipleCards
@@ -46,7 +46,7 @@ Item {
                 maximumLineCount: 1
             }
 
-            RoundIconButton {
+            OrluneRoundIconButton {
                 id: next
                 objectName: "nextCard"
                 anchors.right: refresh.left
@@ -58,7 +58,7 @@ Item {
                 onActivated: root.model.next()
             }
 
-            RoundIconButton {
+            OrluneRoundIconButton {
                 id: refresh
                 objectName: "refresh"
                 anchors.right: parent.right

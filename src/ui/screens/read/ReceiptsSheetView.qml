@@ -1,11 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // The proof behind a card, on a panel over the Read screen. "Done", Escape or a click beside the
-// panel closes it.
-OverlayLayer {
+// panel closes it; the arrow, page and Home/End keys scroll it.
+OrluneOverlayLayer {
     id: root
 
     required property ReceiptsSheet sheet
@@ -13,12 +13,9 @@ OverlayLayer {
     visible: root.sheet.open
     dim: 0.55
     tabItems: [done]
+    flickable: body
     onEscapePressed: root.sheet.close()
     onDimClicked: root.sheet.close()
-    onVisibleChanged: {
-        if (root.visible)
-            root.focusFirst();
-    }
 
     OrluneRoundedRect {
         id: panel
@@ -42,14 +39,12 @@ OverlayLayer {
             width: panel.width
             height: Math.max(title.implicitHeight, done.implicitHeight) + 2 * OrluneTokens.spaceL
 
-            OrluneText {
+            OrluneHeading {
                 id: title
                 x: OrluneTokens.spaceL
                 anchors.verticalCenter: parent.verticalCenter
+                level: 3
                 text: qsTr("Proof")
-                color: OrluneTheme.text
-                font.pixelSize: OrluneTokens.typeCallout
-                font.weight: Font.DemiBold
             }
             OrluneTextButton {
                 id: done
@@ -60,17 +55,6 @@ OverlayLayer {
                 text: qsTr("Done")
                 textColor: OrluneTheme.accent
                 onActivated: root.sheet.close()
-                // Tab would otherwise leave the layer for the next item of the window, and a
-                // shortcut would act on what lies beneath.
-                Keys.onShortcutOverride: event => event.accepted = true
-                Keys.onTabPressed: event => {
-                    root.moveFocus(1);
-                    event.accepted = true;
-                }
-                Keys.onBacktabPressed: event => {
-                    root.moveFocus(-1);
-                    event.accepted = true;
-                }
             }
         }
 

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // The "↑" that sends what a dock's field holds.
 OrluneAccentButton {

@@ -1,11 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // The Share button's menu, just under the button (`at`, in this layer's coordinates). Escape or
 // a click elsewhere closes it.
-OverlayLayer {
+OrluneOverlayLayer {
     id: root
 
     required property ShareMenu menu
@@ -16,10 +16,6 @@ OverlayLayer {
     tabItems: [save, copyImage, copyText]
     onEscapePressed: root.menu.close()
     onDimClicked: root.menu.close()
-    onVisibleChanged: {
-        if (root.visible)
-            root.focusFirst();
-    }
 
     OrluneBox {
         id: box
@@ -39,17 +35,6 @@ OverlayLayer {
                 text: qsTr("Save image…")
                 textColor: OrluneTheme.text
                 onActivated: root.menu.saveImage(root.Window.window)
-                // Tab would otherwise leave the layer for the next item of the window, and a
-                // shortcut would act on what lies beneath.
-                Keys.onShortcutOverride: event => event.accepted = true
-                Keys.onTabPressed: event => {
-                    root.moveFocus(1);
-                    event.accepted = true;
-                }
-                Keys.onBacktabPressed: event => {
-                    root.moveFocus(-1);
-                    event.accepted = true;
-                }
             }
             OrluneTextButton {
                 id: copyImage
@@ -57,17 +42,6 @@ OverlayLayer {
                 text: qsTr("Copy image")
                 textColor: OrluneTheme.text
                 onActivated: root.menu.copyImage()
-                // Tab would otherwise leave the layer for the next item of the window, and a
-                // shortcut would act on what lies beneath.
-                Keys.onShortcutOverride: event => event.accepted = true
-                Keys.onTabPressed: event => {
-                    root.moveFocus(1);
-                    event.accepted = true;
-                }
-                Keys.onBacktabPressed: event => {
-                    root.moveFocus(-1);
-                    event.accepted = true;
-                }
             }
             OrluneTextButton {
                 id: copyText
@@ -75,17 +49,6 @@ OverlayLayer {
                 text: qsTr("Copy text")
                 textColor: OrluneTheme.text
                 onActivated: root.menu.copyText()
-                // Tab would otherwise leave the layer for the next item of the window, and a
-                // shortcut would act on what lies beneath.
-                Keys.onShortcutOverride: event => event.accepted = true
-                Keys.onTabPressed: event => {
-                    root.moveFocus(1);
-                    event.accepted = true;
-                }
-                Keys.onBacktabPressed: event => {
-                    root.moveFocus(-1);
-                    event.accepted = true;
-                }
             }
         }
     }

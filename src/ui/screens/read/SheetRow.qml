@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // One line of the receipts sheet: a titled section, a heading, a receipt, a connector state
@@ -25,8 +25,6 @@ Item {
 
         OrluneText {
             text: root.row.title
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
             color: OrluneTheme.text
             font.pixelSize: OrluneTokens.typeFootnote
             font.weight: Font.DemiBold
@@ -34,8 +32,6 @@ Item {
         OrluneText {
             width: section.width
             text: root.row.text
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
             color: OrluneTheme.textSecondary
             font.pixelSize: OrluneTokens.typeBody
             wrapMode: Text.Wrap
@@ -50,8 +46,6 @@ Item {
         width: root.width
         topPadding: root.kind === ReceiptsSheet.Lens ? OrluneTokens.spaceXxs : 0
         text: root.row.text
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
         color: root.kind === ReceiptsSheet.Heading ? OrluneTheme.text
              : root.kind === ReceiptsSheet.Lens ? OrluneTheme.textFaint : OrluneTheme.textMuted
         font.pixelSize: root.kind === ReceiptsSheet.Lens ? OrluneTokens.typeSmall
@@ -81,8 +75,6 @@ Item {
             OrluneText {
                 width: receiptColumn.width
                 text: root.row.title
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 color: root.row.lead ? OrluneTheme.accent : OrluneTheme.textFaint
                 font.pixelSize: OrluneTokens.typeTiny
                 font.capitalization: Font.AllUppercase
@@ -92,8 +84,6 @@ Item {
                 visible: text !== ""
                 width: receiptColumn.width
                 text: root.row.evidence
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 color: OrluneTheme.faded(OrluneTheme.accent, 0.88)
                 font.pixelSize: OrluneTokens.typeTiny
                 font.weight: Font.Medium
@@ -104,8 +94,6 @@ Item {
                 visible: text !== ""
                 width: receiptColumn.width
                 text: root.row.supports
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 color: OrluneTheme.textMuted
                 font.pixelSize: OrluneTokens.typeSmall
                 wrapMode: Text.Wrap
@@ -113,8 +101,6 @@ Item {
             OrluneText {
                 width: receiptColumn.width
                 text: root.row.text
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 color: OrluneTheme.text
                 font.pixelSize: OrluneTokens.typeBody
                 wrapMode: Text.Wrap
@@ -142,8 +128,6 @@ Item {
             OrluneText {
                 width: stepColumn.width
                 text: root.row.title
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 color: OrluneTheme.text
                 font.pixelSize: OrluneTokens.typeSmall
                 font.weight: Font.Medium
@@ -153,8 +137,6 @@ Item {
                 visible: text !== ""
                 width: stepColumn.width
                 text: root.row.text
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
                 color: OrluneTheme.textSecondary
                 font.pixelSize: OrluneTokens.typeFootnote
                 wrapMode: Text.Wrap

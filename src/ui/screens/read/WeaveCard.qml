@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Read
 
 // A read of the week: its sharpness, the read itself, the receipt it leans on, the feedback on
@@ -125,14 +125,14 @@ OrluneRoundedRect {
         Row {
             spacing: OrluneTokens.spaceS
 
-            CardPillButton {
+            OrlunePillButton {
                 id: proof
                 objectName: "seeProof"
                 visible: root.proofLabel !== ""
                 text: root.proofLabel
                 onActivated: root.proofRequested()
             }
-            CardPillButton {
+            OrlunePillButton {
                 id: share
                 objectName: "shareCard"
                 text: qsTr("Share")

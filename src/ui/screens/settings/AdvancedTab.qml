@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Settings
 
 // The companion's version and updates, and the service's connectors page.
@@ -10,23 +10,27 @@ Column {
 
     spacing: OrluneTokens.spaceM
 
-    SectionTitle {
+    OrluneHeading {
+        level: 4
+        topPadding: OrluneTokens.spaceS
         text: "Updates"
     }
     SettingsLine {
         objectName: "version"
         text: root.view.version
     }
-    SettingsButton {
+    OrluneSecondaryButton {
         objectName: "checkForUpdates"
         text: "Check for updates"
         onActivated: root.view.checkForUpdates()
     }
 
-    SectionTitle {
+    OrluneHeading {
+        level: 4
+        topPadding: OrluneTokens.spaceS
         text: "Connectors"
     }
-    SettingsButton {
+    OrluneSecondaryButton {
         objectName: "openConnectors"
         text: "Open connectors in browser"
         onActivated: root.view.openConnectors()

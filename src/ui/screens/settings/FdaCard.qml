@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Settings
 
 // Whether the Messages database can be read, and what the user can do about it.
@@ -24,20 +24,15 @@ OrluneRoundedRect {
         Row {
             spacing: OrluneTokens.spaceS
 
-            Rectangle {
+            OrluneStatusDot {
                 objectName: "fdaDot"
                 anchors.verticalCenter: parent.verticalCenter
-                width: 8
-                height: 8
-                radius: 4
                 color: root.view.fdaDotColour
             }
-            OrluneText {
+            OrluneHeading {
                 objectName: "fdaTitle"
+                level: 3
                 text: root.view.fdaTitle
-                color: OrluneTheme.text
-                font.pixelSize: OrluneTokens.typeCallout
-                font.weight: Font.DemiBold
             }
         }
 
@@ -49,13 +44,13 @@ OrluneRoundedRect {
         Row {
             spacing: OrluneTokens.spaceS
 
-            SettingsButton {
+            OrluneSecondaryButton {
                 objectName: "recheck"
                 text: "Recheck"
                 enabled: !root.view.rechecking
                 onActivated: root.view.recheck()
             }
-            SettingsButton {
+            OrluneSecondaryButton {
                 objectName: "grantAccess"
                 visible: root.view.offersGrantAccess
                 primary: true

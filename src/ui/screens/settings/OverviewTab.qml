@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Settings
 
 // Disk access, the manual runs and their outcome, and the way to the thread.
@@ -10,7 +10,9 @@ Column {
 
     spacing: OrluneTokens.spaceM
 
-    SectionTitle {
+    OrluneHeading {
+        level: 4
+        topPadding: OrluneTokens.spaceS
         text: root.view.fdaSection
     }
     FdaCard {
@@ -18,7 +20,9 @@ Column {
         view: root.view
     }
 
-    SectionTitle {
+    OrluneHeading {
+        level: 4
+        topPadding: OrluneTokens.spaceS
         text: "Sync"
     }
     SettingsLine {
@@ -32,14 +36,14 @@ Column {
     Row {
         spacing: OrluneTokens.spaceS
 
-        SettingsButton {
+        OrluneSecondaryButton {
             objectName: "syncImessage"
             primary: true
             text: "Sync iMessage now"
             enabled: root.view.offersImessageSync
             onActivated: root.view.syncImessage()
         }
-        SettingsButton {
+        OrluneSecondaryButton {
             objectName: "runBackgroundJob"
             text: "Run background job"
             onActivated: root.view.runBackgroundJob()
@@ -55,7 +59,9 @@ Column {
         wrapMode: Text.Wrap
     }
 
-    SectionTitle {
+    OrluneHeading {
+        level: 4
+        topPadding: OrluneTokens.spaceS
         text: "Thread"
     }
     SettingsLine {
@@ -65,13 +71,13 @@ Column {
     Row {
         spacing: OrluneTokens.spaceS
 
-        SettingsButton {
+        OrluneSecondaryButton {
             objectName: "openThread"
             primary: true
             text: "Open Thread"
             onActivated: root.view.openThread()
         }
-        SettingsButton {
+        OrluneSecondaryButton {
             objectName: "openConnect"
             text: "Connect"
             onActivated: root.view.openConnect()

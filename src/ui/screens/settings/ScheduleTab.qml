@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Settings
 
 // How often the background job runs, what it collects, and installing it.
@@ -12,7 +12,9 @@ Column {
 
     spacing: OrluneTokens.spaceM
 
-    SectionTitle {
+    OrluneHeading {
+        level: 4
+        topPadding: OrluneTokens.spaceS
         text: "Background interval"
     }
     SegmentRow {
@@ -25,13 +27,16 @@ Column {
         onPicked: index => root.view.chooseInterval(index)
     }
 
-    SectionTitle {
+    OrluneHeading {
+        level: 4
+        topPadding: OrluneTokens.spaceS
         text: "Sources"
     }
     Repeater {
         model: root.view.sourceLabels
 
-        SourceCheckBox {
+        OrluneCheckBox {
+            verticalPadding: OrluneTokens.spaceHair
             required property int index
             required property string modelData
 
@@ -43,7 +48,7 @@ Column {
         }
     }
 
-    SettingsButton {
+    OrluneSecondaryButton {
         objectName: "installBackgroundSync"
         primary: true
         text: root.view.installTitle

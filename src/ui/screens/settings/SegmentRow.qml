@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // A row of joined segments, one selected. Each segment is named `namePrefix` followed by its
 // title, so tests and assistive tools find it.

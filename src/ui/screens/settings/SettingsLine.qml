@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // A line of muted information text that wraps in a narrow window.
 OrluneText {

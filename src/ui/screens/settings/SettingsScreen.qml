@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Settings
 
 // The Settings window's content: the tab switcher, the selected tab in a scroll area, and the
@@ -103,7 +103,7 @@ Rectangle {
         }
 
         // Until a sheet is loaded the layer still has a way out.
-        SettingsButton {
+        OrluneSecondaryButton {
             objectName: "connectLayerClose"
             anchors.top: parent.top
             anchors.right: parent.right

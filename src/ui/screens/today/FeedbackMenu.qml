@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Today
 
 // The "⋯" menu of an item, laid over the whole screen so no scroll area cuts it: "wrong" and

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // An item's answers: "done" across the row, then the "⋯" button that opens the menu with
 // "wrong" and "not important". `compact` is the quick wins' smaller size.
@@ -23,29 +23,16 @@ Item {
         onActivated: root.done()
     }
 
-    OrluneButton {
+    OrluneRoundIconButton {
         id: menuButton
         objectName: root.objectName + "Menu"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        width: root.compact ? 36 : 44
-        height: width
+        size: root.compact ? 36 : 44
+        glyph: "⋯"
+        color: OrluneTheme.textFaint
+        pixelSize: root.compact ? OrluneTokens.typeSubhead : OrluneTokens.typeLarge
         accessibleName: "More answers"
         onActivated: root.menuRequested(menuButton)
-
-        OrluneCapsule {
-            anchors.fill: parent
-            fill: OrluneTheme.surfaceRaised
-            stroke: OrluneTheme.border
-            clipContent: false
-
-            OrluneText {
-                anchors.centerIn: parent
-                text: "⋯"
-                color: OrluneTheme.textFaint
-                font.pixelSize: root.compact ? OrluneTokens.typeSubhead : OrluneTokens.typeLarge
-                Accessible.ignored: true
-            }
-        }
     }
 }

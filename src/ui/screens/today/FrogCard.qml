@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Today
 
 // The hard one: its label, then its receipt while open (else why it is here), then its answers.

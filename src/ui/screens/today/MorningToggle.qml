@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Today
 
 // The morning text switch and the line under it. The box always shows the view-model's value: a
@@ -13,54 +13,23 @@ Column {
     spacing: OrluneTokens.spaceXxs
     topPadding: OrluneTokens.spaceXxs
 
-    OrluneButton {
-        id: toggle
+    OrluneCheckBox {
         objectName: "morningCheckbox"
-        width: row.implicitWidth
-        height: row.implicitHeight
         enabled: !root.model.savingMorning
-        accessibleName: label.text
-        Accessible.role: Accessible.CheckBox
-        Accessible.checkable: true
-        Accessible.checked: root.model.morningEnabled
-        onActivated: root.model.setMorningByUser(!root.model.morningEnabled)
-
-        Row {
-            id: row
-            spacing: OrluneTokens.spaceXs
-
-            Rectangle {
-                objectName: "morningBox"
-                anchors.verticalCenter: parent.verticalCenter
-                width: 14
-                height: 14
-                radius: 3
-                color: root.model.morningEnabled ? OrluneTheme.accent : "transparent"
-                border.color: root.model.morningEnabled ? OrluneTheme.accent : OrluneTheme.textFaint
-                border.width: 1
-
-                // The tick.
-                OrluneText {
-                    anchors.centerIn: parent
-                    visible: root.model.morningEnabled
-                    text: "✓"
-                    color: OrluneTheme.onAccent
-                    font.pixelSize: OrluneTokens.typeCaption
-                    font.weight: Font.Bold
-                    Accessible.ignored: true
-                }
-            }
-
-            OrluneText {
-                id: label
-                anchors.verticalCenter: parent.verticalCenter
-                text: "morning text (7–9am)"
-                color: OrluneTheme.textFaint
-                font.family: OrluneTheme.monospaceFamily
-                font.pixelSize: OrluneTokens.typeCaption
-                Accessible.ignored: true
-            }
-        }
+        // The box keeps its look while the change is sent.
+        opacity: 1
+        text: "morning text (7–9am)"
+        checked: root.model.morningEnabled
+        boxSize: 14
+        boxRadius: 3
+        boxFill: "transparent"
+        boxStroke: OrluneTheme.textFaint
+        tickSize: OrluneTokens.typeCaption
+        spacing: OrluneTokens.spaceXs
+        textColor: OrluneTheme.textFaint
+        font.family: OrluneTheme.monospaceFamily
+        font.pixelSize: OrluneTokens.typeCaption
+        onToggled: wanted => root.model.setMorningByUser(wanted)
     }
 
     OrluneText {

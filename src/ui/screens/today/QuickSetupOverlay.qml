@@ -1,26 +1,16 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Today
 
 // The quick-setup questions, one at a time, over the dimmed screen. Only its buttons leave it:
-// the dimmed area takes every click and scroll and does nothing with them.
-Item {
+// the dimmed area takes every click and scroll and does nothing with them, and the keyboard stays
+// on the card.
+OrluneOverlayLayer {
     id: root
 
     required property NativeTodayView model
 
-    Rectangle {
-        anchors.fill: parent
-        color: "black"
-        opacity: 0.7
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.AllButtons
-        hoverEnabled: true
-        onWheel: wheel => wheel.accepted = true
-    }
+    dim: 0.7
 
     OrluneRoundedRect {
         id: card
@@ -53,59 +43,17 @@ Item {
                 font.pixelSize: OrluneTokens.typeBrand
             }
 
-            OrluneRoundedRect {
-                objectName: "quickSetupEditorBox"
+            OrluneEditor {
+                id: editor
+                objectName: "quickSetupAnswer"
                 width: parent.width
                 height: 80
-                radius: OrluneTokens.radiusButton
-                fill: OrluneTheme.surface
-                backdrop: OrluneTheme.surfaceRaised
-
-                Flickable {
-                    id: scroller
-                    anchors.fill: parent
-                    contentWidth: width
-                    contentHeight: editor.height
-                    boundsBehavior: Flickable.StopAtBounds
-
-                    function follow(cursor) {
-                        if (cursor.y < contentY)
-                            contentY = Math.max(0, cursor.y - editor.topPadding);
-                        else if (cursor.y + cursor.height + editor.bottomPadding > contentY + height)
-                            contentY = cursor.y + cursor.height + editor.bottomPadding - height;
-                    }
-
-                    // The editor covers the whole box, its padding included, so a click anywhere
-                    // in the box puts the keyboard there.
-                    TextEdit {
-                        id: editor
-                        objectName: "quickSetupAnswer"
-                        textFormat: TextEdit.PlainText
-                        width: scroller.width
-                        height: Math.max(implicitHeight, scroller.height)
-                        padding: OrluneTokens.spaceS
-                        readOnly: root.model.submittingOnboarding
-                        text: root.model.onboardingAnswer
-                        onTextChanged: {
-                            if (text !== root.model.onboardingAnswer)
-                                root.model.onboardingAnswer = text;
-                        }
-                        onCursorRectangleChanged: scroller.follow(cursorRectangle)
-                        wrapMode: TextEdit.Wrap
-                        color: OrluneTheme.text
-                        selectionColor: OrluneTheme.accentDim
-                        selectedTextColor: OrluneTheme.text
-                        font.pixelSize: OrluneTokens.typeBody
-                        activeFocusOnTab: true
-                        Accessible.role: Accessible.EditableText
-                        Accessible.name: "Quick setup answer"
-                        Keys.onTabPressed: event => {
-                            nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason);
-                        }
-                        Keys.onBacktabPressed: event => {
-                            nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
-                        }
-                    }
+                accessibleName: "Quick setup answer"
+                readOnly: root.model.submittingOnboarding
+                text: root.model.onboardingAnswer
+                onTextChanged: {
+                    if (editor.text !== root.model.onboardingAnswer)
+                        root.model.onboardingAnswer = editor.text;
                 }
             }
 

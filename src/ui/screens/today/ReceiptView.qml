@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // Why an item was surfaced: where it came from, why it matters and the quoted text beside an
 // accent bar.

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // Content that opens by sliding down from the top and fading in, and closes the same way back.
 Item {

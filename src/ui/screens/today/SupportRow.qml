@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Today
 
 // One quick win: its header (label, why and source while closed) opens or closes it; open, it

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 import Orlune.Today
 
 // The Today tab: the spinner, the error or the day (hero, the hard one, quick wins, the counts,
@@ -72,16 +72,13 @@ Item {
                     OrluneCaption {
                         text: "today"
                     }
-                    OrluneText {
+                    OrluneHeading {
                         objectName: "headline"
                         width: parent.width
-                        wrapMode: Text.Wrap
+                        level: 1
                         text: root.model.headline
-                        color: OrluneTheme.text
                         font.pixelSize: 28
                         font.weight: Font.DemiBold
-                        Accessible.role: Accessible.Heading
-                        Accessible.name: text
                     }
                     OrluneCaption {
                         objectName: "summary"

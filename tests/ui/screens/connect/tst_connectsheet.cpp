@@ -137,7 +137,7 @@ private slots:
         QTest::addColumn<int>("refreshes");
         QTest::newRow("Done") << FdaStatus::granted << u"connectDone"_s << 0 << 0;
         QTest::newRow("a click outside the card")
-            << FdaStatus::granted << u"connectDim"_s << 0 << 0;
+            << FdaStatus::granted << u"connectSheetDim"_s << 0 << 0;
         QTest::newRow("Refresh Today")
             << FdaStatus::granted << u"connectAction_refreshToday"_s << 0 << 1;
         QTest::newRow("Open Settings")
@@ -153,7 +153,7 @@ private slots:
                            &OrluneNotifications::orluneRefreshThread);
         probe_->facts.fdaStatus = access;
         openFromTheWindow(u"line"_s, true, true, 0);
-        if (target == u"connectDim") {
+        if (target == u"connectSheetDim") {
             // Near the top-left corner, well away from the card.
             QTest::mouseClick(window_, Qt::LeftButton, {},
                               item(target)->mapToScene(QPointF(8, 8)).toPoint());

@@ -243,6 +243,64 @@ private slots:
         QCOMPARE(view()->index(), 0);
     }
 
+    // The sheet's body scrolls from the keyboard while "Done" holds it. `at`: where the body ends
+    // up, 0 at the top, 1 at the bottom, -1 between, at least half a page down for a page.
+    void receiptsSheetScrollsWithKeys_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<double>("atLeastPages");
+
+        QTest::newRow("down") << QList<int>{Qt::Key_Down} << -1 << 0.0;
+        QTest::newRow("page down") << QList<int>{Qt::Key_PageDown} << -1 << 0.5;
+        QTest::newRow("end") << QList<int>{Qt::Key_End} << 1 << 0.0;
+        QTest::newRow("end, home") << QList<int>{Qt::Key_End, Qt::Key_Home} << 0 << 0.0;
+        QTest::newRow("page down, page up")
+            << QList<int>{Qt::Key_PageDown, Qt::Key_PageUp} << 0 << 0.0;
+        QTest::newRow("up at the top") << QList<int>{Qt::Key_Up} << 0 << 0.0;
+        QTest::newRow("down past the end") << QList<int>{Qt::Key_End, Qt::Key_Down} << 1 << 0.0;
+    }
+
+    void receiptsSheetScrollsWithKeys() {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, at);
+        QFETCH(double, atLeastPages);
+
+        click(u"tabRead"_s);
+        QTRY_COMPARE(client_->fetches.size(), 1);
+        QJsonArray receipts;
+        for (int i = 0; i < 30; ++i) {
+            receipts.append(QJsonObject{{u"text"_s, u"receipt %1"_s.arg(i)},
+                                        {u"claim_support"_s, u"strong"_s}});
+        }
+        ScriptedReadClient::succeed(
+            client_->fetches,
+            Deck{{card(u"w1"_s, {{u"sheet"_s, QJsonObject{{u"receipts"_s, receipts}}}})},
+                 false,
+                 false});
+        QTRY_VERIFY(shown(u"weaveCard"_s));
+        click(u"seeProof"_s);
+        QTRY_VERIFY(shown(u"receiptsSheet"_s));
+        QCOMPARE(window_->activeFocusItem()->objectName(), u"sheetDone"_s);
+        QQuickItem* body = item(u"sheetBody"_s);
+        const qreal bottom = body->property("contentHeight").toReal() - body->height();
+        QVERIFY(bottom > body->height());
+
+        for (const int key : keys) {
+            QTest::keyClick(window_, Qt::Key(key));
+        }
+        const qreal y = body->property("contentY").toReal();
+        if (at == 0) {
+            QCOMPARE(y, 0.0);
+        } else if (at == 1) {
+            QCOMPARE(y, bottom);
+        } else {
+            QVERIFY(y > 0 && y < bottom);
+            QVERIFY(y >= atLeastPages * body->height());
+        }
+        QVERIFY(shown(u"receiptsSheet"_s));
+        QCOMPARE(view()->index(), 0);
+    }
+
     // A new account: the questions come one at a time; a double click sends one answer; the
     // keyboard stays on the card; the last answer leaves the deck as it was.
     void onboardingByMouseAndKeyboard() {
@@ -282,7 +340,7 @@ private slots:
                            item(u"onboardingContinue"_s)->mapToScene(QPointF(10, 10)).toPoint());
         QCOMPARE(client_->answers.size(), 1);
         // The editor takes no typing while the answer is on its way.
-        QQuickItem* answer = item(u"onboardingAnswer"_s);
+        QQuickItem* answer = item(u"onboardingAnswerInput"_s);
         QTest::mouseClick(window_, Qt::LeftButton, {},
                           answer->mapToScene(QPointF(answer->width() - 4, 4)).toPoint());
         QCOMPARE(window_->activeFocusItem(), answer);

@@ -1,3 +1,4 @@
+#include "AccessibleTexts.h"
 #include "AppState.h"
 #include "DiskAccessWording.h"
 #include "FdaChecker.h"
@@ -157,6 +158,28 @@ private slots:
         controller_.reset();
         programs_.reset();
         home_.reset();
+    }
+
+    // Every text each tab shows can be read from the accessibility bus, the status lines
+    // included.
+    void everyTextReachesTheAccessibilityBus_data() {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("sample"); // one text the tab must show
+
+        QTest::newRow("overview") << u"tabOverview"_s << u"Status: not configured"_s;
+        QTest::newRow("schedule") << u"tabSchedule"_s << u"Background interval"_s;
+        QTest::newRow("advanced") << u"tabAdvanced"_s << u"Check for updates"_s;
+    }
+
+    void everyTextReachesTheAccessibilityBus() {
+        QFETCH(QString, tab);
+        QFETCH(QString, sample);
+
+        present();
+        click(tab);
+        const QStringList unread = unreadTexts(window());
+        QVERIFY2(unread.isEmpty(), qPrintable(unread.join(u" | "_s)));
+        QVERIFY(accessibleNames(window()).contains(sample));
     }
 
     void windowSize() {

@@ -109,6 +109,52 @@ private slots:
         QCOMPARE(client_->calls.last(), u"today"_s);
     }
 
+    // While the quick setup is up the keyboard stays on its card: Tab and Shift+Tab go round the
+    // answer and its two buttons only, and Space acts on the card, never on the day beneath it
+    // (the morning switch sits right before the card in the window's Tab order).
+    void quickSetupKeepsTheKeyboard_data() {
+        QTest::addColumn<QList<int>>("keys");
+
+        QTest::newRow("shift+tab, space") << QList<int>{Qt::Key_Backtab, Qt::Key_Space};
+        QTest::newRow("shift+tab round the card") << QList<int>{
+            Qt::Key_Backtab, Qt::Key_Backtab, Qt::Key_Backtab, Qt::Key_Backtab, Qt::Key_Space};
+        QTest::newRow("tab round the card")
+            << QList<int>{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space};
+    }
+
+    void quickSetupKeepsTheKeyboard() {
+        QFETCH(QList<int>, keys);
+
+        ScriptedTodayClient::succeed(client_->onboardings, question(u"what takes your time?"_s));
+        ScriptedTodayClient::succeed(client_->fetches, fullDay());
+        QTRY_VERIFY(shown(u"quickSetup"_s));
+        QVERIFY(item(u"morningCheckbox"_s));
+        client_->calls.clear();
+
+        click(u"quickSetupAnswer"_s);
+        QCOMPARE(window_->activeFocusItem()->objectName(), u"quickSetupAnswerInput"_s);
+        QSet<QString> reached;
+        for (const int key : keys) {
+            if (key == Qt::Key_Backtab) {
+                QTest::keyClick(window_, Qt::Key_Tab, Qt::ShiftModifier);
+            } else {
+                QTest::keyClick(window_, Qt::Key(key));
+            }
+            QQuickItem* focus = window_->activeFocusItem();
+            QVERIFY(focus);
+            QVERIFY2(item(u"quickSetupCard"_s)->isAncestorOf(focus),
+                     qPrintable(u"focus left the card for "_s + focus->objectName()));
+            reached << focus->objectName();
+        }
+        for (const QString& call : std::as_const(client_->calls)) {
+            QVERIFY2(!call.startsWith(u"morning"_s), qPrintable(call));
+        }
+        if (keys.size() > 2) {
+            QCOMPARE(reached, (QSet<QString>{u"quickSetupAnswerInput"_s, u"quickSetupSkip"_s,
+                                             u"quickSetupContinue"_s}));
+        }
+    }
+
     void itemsOpenAndTakeFeedbackByClicks() {
         ScriptedTodayClient::succeed(client_->onboardings, TodayFixtures::complete());
         ScriptedTodayClient::succeed(client_->fetches, fullDay());

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // A single-line text field on a rounded box (a capsule when `pill`), with a placeholder while it
 // is empty. A click anywhere on it puts the caret there; Tab reaches it. Return emits `accepted`

@@ -1,5 +1,5 @@
 #include "OrluneIcons.h"
-#include "OrluneScreens.h"
+#include "OrluneKit.h"
 #include "OrluneTheme.h"
 #include "OrluneTokens.h"
 #include "TestHome.h"
@@ -82,9 +82,9 @@ private slots:
         QCOMPARE(colour.rgba(), eightBit);
 
         QQmlEngine engine;
-        OrluneScreens::prepareEngine(&engine);
+        OrluneKit::prepareEngine(&engine);
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Orlune.Main\n"
+        component.setData("import QtQuick\nimport Orlune.Kit\n"
                           "QtObject { function colour(name) { return OrluneTheme[name] } }",
                           QUrl(u"qrc:/test/Theme.qml"_s));
         std::unique_ptr<QObject> object(component.create());
@@ -108,9 +108,9 @@ private slots:
     // QML reads the same measures and names icons by the same table.
     void tokensAndIconsInQml() {
         QQmlEngine engine;
-        OrluneScreens::prepareEngine(&engine);
+        OrluneKit::prepareEngine(&engine);
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Orlune.Main\nQtObject {\n"
+        component.setData("import QtQuick\nimport Orlune.Kit\nQtObject {\n"
                           "  property int space: OrluneTokens.spaceM\n"
                           "  property int radius: OrluneTokens.radiusHero\n"
                           "  property int type: OrluneTokens.typeCaption\n"

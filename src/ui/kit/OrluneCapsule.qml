@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // OrluneRoundedRect on a capsule: a rectangle whose short sides are full semicircles.
 OrluneRoundedRect {

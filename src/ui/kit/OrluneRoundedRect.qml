@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // A fill-plus-hairline box: the fill, then the content cut to the rounded outline, then the
 // outline drawn over the content and inset by half its width so the whole line lies inside the
@@ -65,7 +65,7 @@ Item {
         layer.enabled: root.masked
         layer.effect: ShaderEffect {
             property variant mask: maskSource
-            fragmentShader: "qrc:/orlune/Orlune/Main/shaders/roundedmask.frag.qsb"
+            fragmentShader: "qrc:/orlune/Orlune/Kit/shaders/roundedmask.frag.qsb"
         }
     }
 

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // The circular progress indicator: eight spokes fading behind the leading one, turning while the
 // spinner is visible and at rest while it is hidden.

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // A quiet button: its label only, with a faint background under the pointer.
 OrluneButton {

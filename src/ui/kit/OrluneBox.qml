@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // A padded card: content on a rounded box (OrluneRoundedRect, so the content is cut to the
 // outline), with a soft drop shadow when `shadow` is set. Its implicit size is the content's

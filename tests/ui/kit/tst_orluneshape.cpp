@@ -1,4 +1,4 @@
-#include "OrluneScreens.h"
+#include "OrluneKit.h"
 #include "OrluneShadow.h"
 #include "OrluneShapePath.h"
 #include "TestHome.h"
@@ -26,7 +26,7 @@ bool near(QColor actual, QColor expected) {
 // The scene of the rendering tests: boxes on a black background, 200 × 200.
 const QByteArray scene = R"(
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 Rectangle {
     width: 200; height: 200; color: "black"
     OrluneRoundedRect {
@@ -52,7 +52,7 @@ Rectangle {
 // Content that fills its boxes, so whatever shows in the corners is the clipping's doing.
 const QByteArray clipScene = R"(
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 Rectangle {
     id: scene
     width: 200; height: 200; color: "black"
@@ -114,7 +114,7 @@ private:
 
     // Shows the QML in `view`; false when it does not load or show.
     static bool show(QQuickView& view, QTemporaryFile& file, const QByteArray& qml) {
-        OrluneScreens::prepareEngine(view.engine());
+        OrluneKit::prepareEngine(view.engine());
         view.setColor(Qt::black);
         if (!file.open()) {
             return false;

@@ -1,7 +1,5 @@
+#include "KitSceneTest.h"
 #include "OrluneIcons.h"
-#include "OrluneScreens.h"
-#include "QuickItems.h"
-#include "TestHome.h"
 
 #include <QAccessible>
 #include <QGuiApplication>
@@ -19,10 +17,10 @@ namespace {
 // The shared controls as a screen would use them; the root counts what reaches it.
 const QByteArray scene = R"(
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 Rectangle {
     id: root
-    width: 400; height: 320; color: "black"
+    width: 400; height: 400; color: "black"
     property int accentPresses: 0
     property int quietPresses: 0
     property int accepted: 0
@@ -48,6 +46,8 @@ Rectangle {
             onTextEdited: root.edited = text
         }
         OrluneHeading { objectName: "heading"; text: "what I know" }
+        OrluneText { objectName: "plain"; text: "<b>as written</b>" }
+        OrluneEditor { objectName: "editor"; width: 200; height: 60; accessibleName: "note" }
         Item {
             objectName: "spinnerHolder"; width: 20; height: 20
             OrluneSpinner { objectName: "spinner"; anchors.fill: parent }
@@ -58,16 +58,10 @@ Rectangle {
 
 } // namespace
 
-class ComponentsTest : public QObject {
+class ComponentsTest : public KitSceneTest {
     Q_OBJECT
 
 private:
-    std::optional<TestHome> home_;
-    std::unique_ptr<QQuickView> view_;
-    QTemporaryDir dir_;
-
-    QQuickItem* item(const QString& name) const { return findItem(view_->contentItem(), name); }
-    int counter(const char* name) const { return view_->rootObject()->property(name).toInt(); }
     void click(QQuickItem* target, QPointF at) {
         QTest::mouseClick(view_.get(), Qt::LeftButton, {}, target->mapToScene(at).toPoint());
     }
@@ -76,28 +70,9 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        QFile file(dir_.filePath(u"Scene.qml"_s));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(scene);
-    }
-
-    void init() {
-        home_.emplace();
-        view_ = std::make_unique<QQuickView>();
-        OrluneScreens::prepareEngine(view_->engine());
-        view_->setSource(QUrl::fromLocalFile(dir_.filePath(u"Scene.qml"_s)));
-        QVERIFY2(view_->status() == QQuickView::Ready,
-                 qPrintable(view_->errors().value(0).toString()));
-        view_->show();
-        view_->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(view_.get()));
-    }
-
-    void cleanup() {
-        view_.reset();
-        home_.reset();
-    }
+    void initTestCase() { writeScene(scene); }
+    void init() { openScene(); }
+    void cleanup() { closeScene(); }
 
     // A render thread may be the first to draw an icon and then end with its window; icons drawn
     // afterwards, on another thread, still get a working font.
@@ -190,6 +165,9 @@ private slots:
         QTest::newRow("field") << u"fieldInput"_s << int(QAccessible::EditableText)
                                << u"what did it miss?"_s;
         QTest::newRow("heading") << u"heading"_s << int(QAccessible::Heading) << u"what I know"_s;
+        QTest::newRow("plain text")
+            << u"plain"_s << int(QAccessible::StaticText) << u"<b>as written</b>"_s;
+        QTest::newRow("editor") << u"editorInput"_s << int(QAccessible::EditableText) << u"note"_s;
     }
 
     void accessibleNamesAndRoles() {
@@ -201,6 +179,34 @@ private slots:
         QVERIFY(accessible);
         QCOMPARE(int(accessible->role()), role);
         QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+    }
+
+    // Typing past the editor's height scrolls it so the caret stays in view, at the bottom line
+    // and back at the top.
+    void editorKeepsItsCaretInView() {
+        QQuickItem* input = item(u"editorInput"_s);
+        QQuickItem* scroller = item(u"editorScroller"_s);
+        QVERIFY(input && scroller);
+        clickCentre(item(u"editor"_s));
+        QVERIFY(input->hasActiveFocus());
+        const auto caretShown = [&] {
+            const QRectF caret = input->property("cursorRectangle").toRectF();
+            const qreal top = scroller->property("contentY").toReal();
+            return caret.top() >= top && caret.bottom() <= top + scroller->height();
+        };
+        for (int line = 0; line < 8; ++line) {
+            QTest::keyClick(view_.get(), Qt::Key_A);
+            QTest::keyClick(view_.get(), Qt::Key_Return);
+            QVERIFY2(caretShown(), qPrintable(u"line %1"_s.arg(line)));
+        }
+        QVERIFY(scroller->property("contentY").toReal() > 0);
+        QTest::keyClick(view_.get(), Qt::Key_Home, Qt::ControlModifier);
+        QVERIFY(caretShown());
+        QCOMPARE(scroller->property("contentY").toReal(), 0.0);
+        // Tab leaves the editor rather than typing a tab.
+        QTest::keyClick(view_.get(), Qt::Key_Tab);
+        QVERIFY(!input->hasActiveFocus());
+        QVERIFY(!input->property("text").toString().contains(u'\t'));
     }
 
     // A hidden spinner does not keep the window repainting.

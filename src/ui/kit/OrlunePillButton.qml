@@ -1,22 +1,27 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
-// A weave card's small pill: an upper-case 9-point label padded 12 by 8 on a capsule.
+// A small capsule with an upper-case label: a card's chips and the quieter row actions. `hoverFill`
+// shows under the pointer.
 OrluneButton {
     id: root
 
     property string text
     property color textColor: OrluneTheme.textSecondary
     property color fill: OrluneTheme.surface
+    property color hoverFill: root.fill
     property color stroke: OrluneTheme.border
+    property real horizontalPadding: OrluneTokens.spaceM
+    property real verticalPadding: OrluneTokens.spaceS
+    property alias font: label.font
 
     accessibleName: root.text
-    implicitWidth: label.implicitWidth + 2 * OrluneTokens.spaceM
-    implicitHeight: label.implicitHeight + 2 * OrluneTokens.spaceS
+    implicitWidth: label.implicitWidth + 2 * root.horizontalPadding
+    implicitHeight: label.implicitHeight + 2 * root.verticalPadding
 
     OrluneCapsule {
         anchors.fill: parent
-        fill: root.fill
+        fill: root.hovered ? root.hoverFill : root.fill
         stroke: root.stroke
         clipContent: false
 

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // What every button of the window shares: pointer, keyboard (Tab to reach it, Space or Return to
 // press it) and an accessible name. The look is entirely the content's.

@@ -1,5 +1,5 @@
 import QtQuick
-import Orlune.Main
+import Orlune.Kit
 
 // The small monospaced upper-case line of section captions and status texts. Screens that name
 // their own size, weight or colour for such a line set those; the rest comes from here.
