@@ -3,11 +3,20 @@ import Orlune.Main
 import Orlune.Today
 
 // The quick-setup questions, one at a time, over the dimmed screen. Only its buttons leave it:
-// the dimmed area takes every click and scroll and does nothing with them.
-Item {
+// the dimmed area takes every click and scroll and does nothing with them, and the keyboard stays
+// on the card, starting in the editor, with Tab and Shift+Tab going round the editor and buttons.
+FocusScope {
     id: root
 
     required property NativeTodayView model
+
+    // A hidden card would keep the keyboard, and Tab would go nowhere: the day takes it back.
+    onVisibleChanged: {
+        if (root.visible)
+            editor.forceActiveFocus(Qt.OtherFocusReason);
+        else if (root.activeFocus)
+            root.parent.forceActiveFocus(Qt.OtherFocusReason);
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -99,12 +108,8 @@ Item {
                         activeFocusOnTab: true
                         Accessible.role: Accessible.EditableText
                         Accessible.name: "Quick setup answer"
-                        Keys.onTabPressed: event => {
-                            nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason);
-                        }
-                        Keys.onBacktabPressed: event => {
-                            nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason);
-                        }
+                        Keys.onTabPressed: skip.forceActiveFocus(Qt.TabFocusReason)
+                        Keys.onBacktabPressed: next.forceActiveFocus(Qt.BacktabFocusReason)
                     }
                 }
             }
@@ -122,6 +127,8 @@ Item {
                     anchors.leftMargin: -horizontalPadding
                     text: "skip — learn from what I dismiss"
                     textColor: OrluneTheme.textMuted
+                    KeyNavigation.tab: next
+                    KeyNavigation.backtab: editor
                     onActivated: root.model.submitOnboarding(true)
                 }
 
@@ -135,6 +142,8 @@ Item {
                     horizontalPadding: OrluneTokens.spaceMl
                     verticalPadding: OrluneTokens.spaceS
                     text: "continue"
+                    KeyNavigation.tab: editor
+                    KeyNavigation.backtab: skip
                     onActivated: root.model.submitOnboarding(false)
                 }
             }
