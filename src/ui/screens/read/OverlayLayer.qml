@@ -14,6 +14,8 @@ FocusScope {
     property real dim: 0.55
     // The items Tab visits, in order; the first one takes the keyboard when the layer comes up.
     property list<Item> tabItems
+    // What Up, Down, Page Up, Page Down, Home and End scroll, if anything.
+    property Flickable scrolls: null
     default property alias content: holder.data
 
     signal escapePressed
@@ -42,6 +44,20 @@ FocusScope {
         }
     }
 
+    function scroll(key) {
+        const area = root.scrolls;
+        if (!area)
+            return;
+        const line = 40;
+        const page = area.height - line;
+        const y = key === Qt.Key_Up ? area.contentY - line
+                : key === Qt.Key_Down ? area.contentY + line
+                : key === Qt.Key_PageUp ? area.contentY - page
+                : key === Qt.Key_PageDown ? area.contentY + page
+                : key === Qt.Key_Home ? 0 : area.contentHeight;
+        area.contentY = Math.max(0, Math.min(y, area.contentHeight - area.height));
+    }
+
     anchors.fill: parent
 
     Keys.onShortcutOverride: event => event.accepted = true
@@ -52,6 +68,9 @@ FocusScope {
             root.moveFocus(-1);
         else if (event.key === Qt.Key_Escape)
             root.escapePressed();
+        else if ([Qt.Key_Up, Qt.Key_Down, Qt.Key_PageUp, Qt.Key_PageDown, Qt.Key_Home,
+                  Qt.Key_End].includes(event.key))
+            root.scroll(event.key);
         event.accepted = true;
     }
     Keys.onReleased: event => event.accepted = true

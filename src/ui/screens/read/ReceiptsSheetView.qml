@@ -13,6 +13,7 @@ OverlayLayer {
     visible: root.sheet.open
     dim: 0.55
     tabItems: [done]
+    scrolls: body
     onEscapePressed: root.sheet.close()
     onDimClicked: root.sheet.close()
     onVisibleChanged: {

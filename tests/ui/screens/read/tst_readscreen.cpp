@@ -243,6 +243,50 @@ private slots:
         QCOMPARE(view()->index(), 0);
     }
 
+    // A proof taller than the sheet scrolls with the keys that scroll a page, within its ends,
+    // while the keyboard stays on "Done" and the deck underneath stays put.
+    void receiptsSheetScrollsWithKeys() {
+        click(u"tabRead"_s);
+        QTRY_COMPARE(client_->fetches.size(), 1);
+        QJsonArray receipts;
+        for (int i = 0; i < 20; ++i) {
+            receipts.append(QJsonObject{{u"text"_s, u"receipt %1"_s.arg(i)}});
+        }
+        ScriptedReadClient::succeed(
+            client_->fetches,
+            Deck{{card(u"w1"_s, {{u"sheet"_s, QJsonObject{{u"receipts"_s, receipts}}}}),
+                  card(u"w2"_s)},
+                 false,
+                 false});
+        QTRY_VERIFY(shown(u"weaveCard"_s));
+        click(u"seeProof"_s);
+        QTRY_VERIFY(shown(u"receiptsSheet"_s));
+        QQuickItem* body = item(u"sheetBody"_s);
+        QTRY_VERIFY(body->property("contentHeight").toReal() > 2 * body->height());
+        const auto y = [body] { return body->property("contentY").toReal(); };
+        const qreal bottom = body->property("contentHeight").toReal() - body->height();
+
+        QTest::keyClick(window_, Qt::Key_Down);
+        const qreal line = y();
+        QVERIFY(line > 0);
+        QTest::keyClick(window_, Qt::Key_PageDown);
+        QVERIFY(y() > 2 * line);
+        QTest::keyClick(window_, Qt::Key_End);
+        QCOMPARE(y(), bottom);
+        QTest::keyClick(window_, Qt::Key_Down);
+        QCOMPARE(y(), bottom);
+        QTest::keyClick(window_, Qt::Key_PageUp);
+        QVERIFY(y() < bottom);
+        QTest::keyClick(window_, Qt::Key_Home);
+        QCOMPARE(y(), 0.0);
+        QTest::keyClick(window_, Qt::Key_Up);
+        QCOMPARE(y(), 0.0);
+
+        QVERIFY(item(u"sheetDone"_s)->hasActiveFocus());
+        QVERIFY(shown(u"receiptsSheet"_s));
+        QCOMPARE(view()->index(), 0);
+    }
+
     // A new account: the questions come one at a time; a double click sends one answer; the
     // keyboard stays on the card; the last answer leaves the deck as it was.
     void onboardingByMouseAndKeyboard() {
