@@ -65,8 +65,9 @@ void ShareMenu::close() {
 
 void ShareMenu::saveImage(QWindow* window) {
     close();
+    // A folder that does not exist would open the dialog wherever the app was started from.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (folder.isEmpty()) {
+    if (folder.isEmpty() || !QDir(folder).exists()) {
         folder = QDir::homePath();
     }
     // Everything the answer needs is held by value or weakly: the screen, its deck and even the

@@ -3,13 +3,15 @@ import Orlune.Kit
 import Orlune.Today
 
 // The "⋯" menu of an item, laid over the whole screen so no scroll area cuts it: "wrong" and
-// "not important" under the button that opened it (above it near the bottom). A click outside
-// closes it.
+// "not important" under the button that opened it (above it near the bottom). It takes the
+// keyboard while it is up: the arrows and Tab move between its entries, Escape or a click outside
+// closes it and gives the keyboard back to the button.
 Item {
     id: root
 
     // The item it answers: -1 for the hard one, else the quick win's row.
     property int row: -1
+    property Item opener
 
     signal chosen(int row, int feedback)
 
@@ -17,15 +19,20 @@ Item {
         const corner = anchor.mapToItem(root, anchor.width, anchor.height);
         const top = anchor.mapToItem(root, 0, 0).y;
         root.row = row;
+        root.opener = anchor;
         panel.x = Math.max(0, corner.x - panel.width);
         panel.y = corner.y + OrluneTokens.spaceXxs + panel.height <= root.height
                 ? corner.y + OrluneTokens.spaceXxs
                 : Math.max(0, top - OrluneTokens.spaceXxs - panel.height);
         root.visible = true;
+        wrong.forceActiveFocus(Qt.PopupFocusReason);
     }
 
     function close() {
+        const hadKeyboard = wrong.activeFocus || notImportant.activeFocus;
         root.visible = false;
+        if (hadKeyboard && root.opener && root.opener.visible)
+            root.opener.forceActiveFocus(Qt.PopupFocusReason);
     }
 
     function choose(feedback) {
@@ -34,6 +41,7 @@ Item {
     }
 
     visible: false
+    Keys.onEscapePressed: root.close()
 
     MouseArea {
         anchors.fill: parent
@@ -65,6 +73,9 @@ Item {
                 verticalPadding: OrluneTokens.spaceS
                 text: "wrong"
                 textColor: OrluneTheme.text
+                KeyNavigation.tab: notImportant
+                KeyNavigation.backtab: notImportant
+                KeyNavigation.down: notImportant
                 onActivated: root.choose(NativeTodayView.Wrong)
             }
             OrluneTextButton {
@@ -75,6 +86,9 @@ Item {
                 verticalPadding: OrluneTokens.spaceS
                 text: "not important"
                 textColor: OrluneTheme.text
+                KeyNavigation.tab: wrong
+                KeyNavigation.backtab: wrong
+                KeyNavigation.up: wrong
                 onActivated: root.choose(NativeTodayView.NotImportant)
             }
         }

@@ -25,11 +25,13 @@ Item {
         backdrop: OrluneTheme.void_
     }
 
-    // The answers are buttons of their own; a tap on them is not a tap on the card.
+    // The answers are buttons of their own, and the label is the button the keyboard opens the
+    // card with; a tap on them is not a tap on the card.
     TapHandler {
         onTapped: eventPoint => {
             const inActions = actions.mapFromItem(root, eventPoint.position);
-            if (!actions.contains(inActions))
+            const inHeader = header.mapFromItem(root, eventPoint.position);
+            if (!actions.contains(inActions) && !header.contains(inHeader))
                 root.toggled();
         }
     }
@@ -41,22 +43,32 @@ Item {
         width: root.width - 2 * OrluneTokens.spaceL
         spacing: OrluneTokens.spaceSm
 
-        Column {
+        OrluneButton {
+            id: header
+            objectName: "frogHeader"
             width: parent.width
+            height: headerTexts.implicitHeight
+            accessibleName: root.item.label ?? ""
+            onActivated: root.toggled()
 
-            OrluneCaption {
-                text: "the hard one"
-                color: OrluneTheme.accent
-                font.pixelSize: OrluneTokens.typeTiny
-            }
-            OrluneText {
-                objectName: "frogLabel"
+            Column {
+                id: headerTexts
                 width: parent.width
-                wrapMode: Text.Wrap
-                text: root.item.label ?? ""
-                color: OrluneTheme.text
-                font.pixelSize: OrluneTokens.typeLarge
-                font.weight: Font.Medium
+
+                OrluneCaption {
+                    text: "the hard one"
+                    color: OrluneTheme.accent
+                    font.pixelSize: OrluneTokens.typeTiny
+                }
+                OrluneText {
+                    objectName: "frogLabel"
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: root.item.label ?? ""
+                    color: OrluneTheme.text
+                    font.pixelSize: OrluneTokens.typeLarge
+                    font.weight: Font.Medium
+                }
             }
         }
 

@@ -33,15 +33,14 @@ Item {
         width: root.width - 2 * OrluneTokens.spaceL
         spacing: OrluneTokens.spaceSm
 
-        Item {
+        // A button, so the keyboard opens the item too: its answers show only while it is open.
+        OrluneButton {
             id: header
             objectName: root.objectName + "Header"
             width: parent.width
             height: Math.max(texts.implicitHeight, source.visible ? source.height : 0)
-
-            TapHandler {
-                onTapped: root.toggled()
-            }
+            accessibleName: root.item.label ?? ""
+            onActivated: root.toggled()
 
             Column {
                 id: texts

@@ -3,6 +3,7 @@
 #include "ScriptedShareDialogs.h"
 #include "ShareMenu.h"
 #include "SharePicture.h"
+#include "TestHome.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -134,6 +136,31 @@ class SharePictureTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The dialog starts in the pictures folder, or in the home folder when there is none.
+    void saveStartsInAFolderThatExists_data() {
+        QTest::addColumn<bool>("picturesFolder");
+        QTest::newRow("with a pictures folder") << true;
+        QTest::newRow("without one") << false;
+    }
+
+    void saveStartsInAFolderThatExists() {
+        QFETCH(bool, picturesFolder);
+        const TestHome home;
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        QVERIFY(pictures.startsWith(home.path()));
+        if (picturesFolder) {
+            QVERIFY(QDir().mkpath(pictures));
+        }
+        ManualScreenClock clock;
+        const auto dialogs = std::make_shared<ScriptedShareDialogs>();
+        ShareMenu menu(clock, dialogs);
+        menu.show(Content{u"body"_s, {}, {}});
+        menu.saveImage(nullptr);
+        QCOMPARE(dialogs->questions.size(), 1);
+        QCOMPARE(QFileInfo(dialogs->questions[0].suggestedPath).absolutePath(),
+                 picturesFolder ? pictures : home.path());
+    }
+
     void content_data() {
         QTest::addColumn<QList<ThreadMoment>>("deck");
         QTest::addColumn<Content>("content");

@@ -57,6 +57,20 @@ private:
         clickAt(target, QPointF(target->width(), target->height()) / 2);
     }
 
+    // Presses Tab until the item `name` has the keyboard; false when it never gets it.
+    bool tabTo(const QString& name) {
+        QQuickItem* target = item(name);
+        for (int presses = 0; target && !target->hasActiveFocus() && presses < 40; ++presses) {
+            QTest::keyClick(window_, Qt::Key_Tab);
+        }
+        return target && target->hasActiveFocus();
+    }
+
+    bool hasKeyboard(const QString& name) {
+        QQuickItem* found = item(name);
+        return found && found->hasActiveFocus();
+    }
+
     NativeTodayView* view() {
         return qobject_cast<NativeTodayView*>(controller_->model()->screenModel());
     }
@@ -155,6 +169,37 @@ private slots:
         }
     }
 
+    // The card keeps the keyboard: it starts in the editor, Tab and Shift+Tab go round the editor
+    // and the two buttons, and no key reaches the day underneath until the card goes.
+    void quickSetupHandsTheKeyboardOnWhenItGoes() {
+        ScriptedTodayClient::succeed(client_->onboardings, question(u"what takes your time?"_s));
+        ScriptedTodayClient::succeed(client_->fetches, fullDay());
+        QTRY_VERIFY(shown(u"quickSetup"_s));
+        QTRY_VERIFY(hasKeyboard(u"quickSetupAnswer"_s));
+        client_->calls.clear();
+
+        type(u"the studio"_s);
+        const QStringList round{u"quickSetupSkip"_s, u"quickSetupContinue"_s, u"quickSetupAnswer"_s,
+                                u"quickSetupSkip"_s};
+        for (const QString& next : round) {
+            QTest::keyClick(window_, Qt::Key_Tab);
+            QVERIFY2(hasKeyboard(next), qPrintable(next));
+        }
+        QTest::keyClick(window_, Qt::Key_Backtab);
+        QVERIFY(hasKeyboard(u"quickSetupAnswer"_s));
+        QTest::keyClick(window_, Qt::Key_Backtab);
+        QVERIFY(hasKeyboard(u"quickSetupContinue"_s));
+        QVERIFY(client_->calls.isEmpty());
+        QTest::keyClick(window_, Qt::Key_Space);
+        QCOMPARE(client_->calls, QStringList{u"answer the studio"_s});
+
+        // Once the card goes, Tab goes on into the day.
+        ScriptedTodayClient::succeed(client_->answers, TodayFixtures::complete());
+        QTRY_VERIFY(!shown(u"quickSetup"_s));
+        ScriptedTodayClient::succeed(client_->fetches, fullDay());
+        QVERIFY(tabTo(u"frogHeader"_s));
+    }
+
     void itemsOpenAndTakeFeedbackByClicks() {
         ScriptedTodayClient::succeed(client_->onboardings, TodayFixtures::complete());
         ScriptedTodayClient::succeed(client_->fetches, fullDay());
@@ -196,6 +241,57 @@ private slots:
         QVERIFY(shown(u"doneBlock"_s));
         QCOMPARE(text(u"doneBlock"_s), u"done for today."_s);
         QCOMPARE(text(u"declared"_s), u"making room for: rest"_s);
+    }
+
+    // Everything a click does to an item, keys do too: its label opens it, its "⋯" opens the menu,
+    // which takes the keyboard, moves with Tab and the arrows, and gives the keyboard back when
+    // Escape closes it.
+    void itemsOpenAndTakeFeedbackByKeys_data() {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("details");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("the hard one")
+            << u"frogHeader"_s << u"frogReceipt"_s << u"frogActionsMenu"_s << u"frog"_s;
+        QTest::newRow("a quick win") << u"supportRow_bHeader"_s << u"supportRow_bActions"_s
+                                     << u"supportRow_bActionsMenu"_s << u"b"_s;
+    }
+
+    void itemsOpenAndTakeFeedbackByKeys() {
+        QFETCH(QString, header);
+        QFETCH(QString, details);
+        QFETCH(QString, menu);
+        QFETCH(QString, id);
+        ScriptedTodayClient::succeed(client_->onboardings, TodayFixtures::complete());
+        ScriptedTodayClient::succeed(client_->fetches, fullDay());
+        QTRY_VERIFY(shown(header));
+        QVERIFY(QQuickTest::qWaitForPolish(window_));
+        client_->calls.clear();
+
+        QVERIFY(tabTo(header));
+        QTest::keyClick(window_, Qt::Key_Return);
+        QTRY_VERIFY(opened(details));
+
+        QVERIFY(tabTo(menu));
+        QTest::keyClick(window_, Qt::Key_Space);
+        QTRY_VERIFY(shown(u"feedbackMenu"_s));
+        QVERIFY(hasKeyboard(u"menuWrong"_s));
+        QTest::keyClick(window_, Qt::Key_Escape);
+        QVERIFY(!shown(u"feedbackMenu"_s));
+        QVERIFY(hasKeyboard(menu));
+
+        QTest::keyClick(window_, Qt::Key_Return);
+        QTRY_VERIFY(hasKeyboard(u"menuWrong"_s));
+        QTest::keyClick(window_, Qt::Key_Down);
+        QVERIFY(hasKeyboard(u"menuNotImportant"_s));
+        QTest::keyClick(window_, Qt::Key_Tab);
+        QVERIFY(hasKeyboard(u"menuWrong"_s));
+        QTest::keyClick(window_, Qt::Key_Backtab);
+        QVERIFY(hasKeyboard(u"menuNotImportant"_s));
+        QVERIFY(client_->calls.isEmpty());
+        QTest::keyClick(window_, Qt::Key_Return);
+        QCOMPARE(client_->calls, QStringList{u"feedback "_s + id + u" not_important"_s});
+        QVERIFY(!shown(u"feedbackMenu"_s));
     }
 
     // An item may have "" for its id; it starts closed and opens and closes like any other.
