@@ -66,9 +66,11 @@ private:
         return target && target->hasActiveFocus();
     }
 
+    // The keyboard is in the item or in a part of it (an editor's text input).
     bool hasKeyboard(const QString& name) {
         QQuickItem* found = item(name);
-        return found && found->hasActiveFocus();
+        QQuickItem* focus = window_->activeFocusItem();
+        return found && focus && (found == focus || found->isAncestorOf(focus));
     }
 
     NativeTodayView* view() {
