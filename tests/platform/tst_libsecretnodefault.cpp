@@ -1,5 +1,6 @@
 #include "FullMallocStacks.h"
 #include "LibsecretStore.h"
+#include "PrivateKeyring.h"
 #include "TestHome.h"
 
 #include <QProcess>
@@ -14,18 +15,6 @@ class LibsecretNoDefaultTest : public QObject {
     Q_OBJECT
 
 private:
-    static qsizetype prompts() {
-        QFile log(qEnvironmentVariable("WITH_KEYRING_PROMPT_LOG"));
-        return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : -1;
-    }
-
-    static QByteArray items() {
-        QProcess tool;
-        tool.start(u"secret-tool"_s, {u"search"_s, u"--all"_s, u"service"_s, service});
-        tool.waitForFinished();
-        return tool.readAllStandardOutput();
-    }
-
     static inline const QString service = u"com.tarnwicklab.orlune.session"_s;
 
 private slots:
@@ -34,17 +23,17 @@ private slots:
     void writeIsDeclinedAfterOnePrompt() {
         TestHome home;
         LibsecretStore store;
-        QCOMPARE(prompts(), 0);
+        QCOMPARE(PrivateKeyring::prompts(), 0);
         QCOMPARE(store.write(service, u"orlune_token"_s, u"t"_s), Status::declined);
-        QCOMPARE(prompts(), 1);
-        QCOMPARE(items(), QByteArray());
+        QCOMPARE(PrivateKeyring::prompts(), 1);
+        QCOMPARE(PrivateKeyring::items(service), QByteArray());
 
         // Reading and removing need no keyring of their own and raise nothing.
         const SecretStore::Read read = store.read(service, u"orlune_token"_s);
         QCOMPARE(read.status, Status::ok);
         QVERIFY(!read.value);
         QCOMPARE(store.remove(service, u"orlune_token"_s), Status::ok);
-        QCOMPARE(prompts(), 1);
+        QCOMPARE(PrivateKeyring::prompts(), 1);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "FullMallocStacks.h"
 #include "LibsecretStore.h"
+#include "PrivateKeyring.h"
 #include "TestHome.h"
 
 #include <QProcess>
@@ -130,23 +131,17 @@ private slots:
                     u"array:objpath:/org/freedesktop/secrets/collection/login"_s});
         QVERIFY(lock.waitForFinished());
         QCOMPARE(lock.exitCode(), 0);
-        const qsizetype before = prompts();
+        const qsizetype before = PrivateKeyring::prompts();
 
         QCOMPARE(store_.read(service, u"orlune_token"_s).status, Status::locked);
-        QCOMPARE(prompts(), before + 1);
+        QCOMPARE(PrivateKeyring::prompts(), before + 1);
         QCOMPARE(store_.write(service, u"orlune_email"_s, u"e"_s), Status::locked);
-        QCOMPARE(prompts(), before + 2);
+        QCOMPARE(PrivateKeyring::prompts(), before + 2);
         QCOMPARE(store_.remove(service, u"orlune_token"_s), Status::locked);
-        QCOMPARE(prompts(), before + 3);
+        QCOMPARE(PrivateKeyring::prompts(), before + 3);
 
         // The token item is still there, and nothing else was added.
         QCOMPARE(secretTool({u"search"_s, u"--all"_s, u"service"_s, service}).count("[/"), 1);
-    }
-
-private:
-    static qsizetype prompts() {
-        QFile log(qEnvironmentVariable("WITH_KEYRING_PROMPT_LOG"));
-        return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : -1;
     }
 };
 

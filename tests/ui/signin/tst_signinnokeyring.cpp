@@ -2,6 +2,7 @@
 #include "FullMallocStacks.h"
 #include "LibsecretStore.h"
 #include "OrluneAuthStore.h"
+#include "PrivateKeyring.h"
 #include "ServiceOrigin.h"
 #include "SignInWindow.h"
 #include "SignInWindowController.h"
@@ -22,20 +23,6 @@ using namespace Qt::StringLiterals;
 class SignInNoKeyringTest : public QObject {
     Q_OBJECT
 
-private:
-    static qsizetype prompts() {
-        QFile log(qEnvironmentVariable("WITH_KEYRING_PROMPT_LOG"));
-        return log.open(QIODevice::ReadOnly) ? log.readAll().count('\n') : -1;
-    }
-
-    static QByteArray items() {
-        QProcess tool;
-        tool.start(u"secret-tool"_s,
-                   {u"search"_s, u"--all"_s, u"service"_s, OrluneAuthStore::service});
-        tool.waitForFinished();
-        return tool.readAllStandardOutput();
-    }
-
 private slots:
     void sessionThatCannotBeKeptIsNoSignIn() {
         DevService service;
@@ -47,7 +34,7 @@ private slots:
         OrluneAuthStore::load();
         QTRY_VERIFY(OrluneAuthStore::isLoaded());
         QVERIFY(!OrluneAuthStore::isAuthenticated());
-        QCOMPARE(prompts(), 0);
+        QCOMPARE(PrivateKeyring::prompts(), 0);
 
         SignInWindowController controller;
         int successes = 0;
@@ -67,12 +54,12 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(error->text(), declined, 20000);
             QVERIFY(primary->isEnabled());
             // One prompt per try: the first refusal ends it.
-            QCOMPARE(prompts(), attempt);
+            QCOMPARE(PrivateKeyring::prompts(), attempt);
             QVERIFY(window->isVisible());
             QCOMPARE(controller.flow()->step(), SignInFlow::Step::Code);
             QCOMPARE(successes, 0);
             QVERIFY(!OrluneAuthStore::isAuthenticated());
-            QCOMPARE(items(), QByteArray());
+            QCOMPARE(PrivateKeyring::items(OrluneAuthStore::service), QByteArray());
         }
         OrluneAuthStore::setBackend(nullptr);
     }
