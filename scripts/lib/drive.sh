@@ -41,8 +41,23 @@ tray_point() {
 }
 showing() { probe showing "$@"; }
 click_at() {
-    xdotool mousemove --sync "$1" "$2"
+    # --sync waits for the pointer to move, which it never does when it is there already (then
+    # xdotool gives up only after 15 s).
+    if [ "$(xdotool getmouselocation | sed -n 's/^x:\([0-9]*\) y:\([0-9]*\) .*/\1 \2/p')" != "$1 $2" ]; then
+        xdotool mousemove --sync "$1" "$2"
+    fi
     xdotool click 1
+}
+# The app's windows that the window manager manages: its tray icon, also a window titled
+# "Orlune", is not one of them and can never be made active.
+app_windows() {
+    local managed window
+    managed=$(xprop -root _NET_CLIENT_LIST)
+    for window in $(xdotool search --onlyvisible --pid "$APP_PID" --name '^Orlune$'); do
+        if grep -qiw "$(printf '0x%x' "$window")" <<<"$managed"; then
+            echo "$window"
+        fi
+    done
 }
 # Clicks the showing control NAME (optionally of ROLE), waiting for it first.
 click() {
