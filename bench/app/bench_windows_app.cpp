@@ -9,6 +9,7 @@
 #include "Alerts.h"
 #include "AppScreens.h"
 #include "AppWiring.h"
+#include "DesktopSignIn.h"
 #include "DesktopWindows.h"
 #include "Memory.h"
 #include "MemorySecretStore.h"
@@ -158,9 +159,9 @@ int main(int argc, char** argv) {
     AppScreens::registerAll();
     QuietDesktop desktop;
     AppWiring wiring({.platform = {&desktop, &desktop, &desktop, &desktop},
-                      .windows = [](const AppWindows::Host& host, QString*) {
-                          return std::make_unique<DesktopWindows>(host);
-                      }});
+                      .signIn = [](QString*) { return std::make_unique<DesktopSignIn>(); },
+                      .windows = [](const AppWindows::Host& host,
+                                    QString*) { return std::make_unique<DesktopWindows>(host); }});
     OrluneMenuApp& app = wiring.menuApp();
     app.applicationDidFinishLaunching();
     runFor(settleSeconds * 1000);

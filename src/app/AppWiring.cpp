@@ -7,6 +7,9 @@
 #include <QPointer>
 
 AppWiring::AppWiring(Options options) : options_(std::move(options)) {
+    if (!options_.signIn) {
+        qFatal("Orlune: the sign-in route is not wired");
+    }
     if (!options_.windows) {
         qFatal("Orlune: the windows route is not wired");
     }
@@ -18,10 +21,21 @@ AppWiring::AppWiring(Options options) : options_(std::move(options)) {
 
 AppWiring::~AppWiring() {
     windows_.reset();
+    signIn_.reset();
 }
 
+// The sign-in window comes from its own module, so a launch that only signs in never loads the
+// other windows' libraries.
 void AppWiring::presentLogin(std::function<void()> onSuccess) {
-    withWindows([&onSuccess](AppWindows& windows) { windows.presentLogin(std::move(onSuccess)); });
+    if (!signIn_) {
+        QString error;
+        signIn_ = options_.signIn(&error);
+        if (!signIn_) {
+            reportMissing(error);
+            return;
+        }
+    }
+    signIn_->presentLogin(std::move(onSuccess));
 }
 
 void AppWiring::reloadSession() {
@@ -32,19 +46,19 @@ void AppWiring::reloadSession() {
 }
 
 void AppWiring::presentThread() {
-    withWindows(&AppWindows::presentThread);
+    withWindows(&AppMainWindows::presentThread);
 }
 
 void AppWiring::presentConnect() {
-    withWindows(&AppWindows::presentConnect);
+    withWindows(&AppMainWindows::presentConnect);
 }
 
 void AppWiring::presentSettings(const QString& focus) {
-    withWindows([&focus](AppWindows& windows) { windows.presentSettings(focus); });
+    withWindows([&focus](AppMainWindows& windows) { windows.presentSettings(focus); });
 }
 
 bool AppWiring::hasVisibleWindow() const {
-    return windows_ && windows_->hasVisibleWindow();
+    return (signIn_ && signIn_->hasVisibleWindow()) || (windows_ && windows_->hasVisibleWindow());
 }
 
 void AppWiring::mcpKeyProvisioned() {
@@ -92,7 +106,7 @@ void AppWiring::handleUrl(const QUrl& url) {
         options_.candidates);
 }
 
-void AppWiring::withWindows(const std::function<void(AppWindows&)>& use) {
+void AppWiring::withWindows(const std::function<void(AppMainWindows&)>& use) {
     if (!windows_) {
         QString error;
         windows_ = options_.windows({.app = menuApp_.get(),
@@ -100,14 +114,17 @@ void AppWiring::withWindows(const std::function<void(AppWindows&)>& use) {
                                      .candidates = options_.candidates},
                                     &error);
         if (!windows_) {
-            qWarning("Orlune could not open its windows: %s", qPrintable(error));
-            if (options_.platform.alerts) {
-                options_.platform.alerts->showWarning(
-                    QStringLiteral("Orlune could not open its windows"), error);
-            }
+            reportMissing(error);
+            return;
         }
     }
-    if (windows_) {
-        use(*windows_);
+    use(*windows_);
+}
+
+void AppWiring::reportMissing(const QString& error) const {
+    qWarning("Orlune could not open its windows: %s", qPrintable(error));
+    if (options_.platform.alerts) {
+        options_.platform.alerts->showWarning(QStringLiteral("Orlune could not open its windows"),
+                                              error);
     }
 }

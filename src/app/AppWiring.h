@@ -9,7 +9,7 @@
 
 // The tray shell with every route to the app's windows, which are made on first use and kept for
 // the life of the app, and to its account. main() builds one around the desktop's services and
-// the windows module; tests build one around fakes and windows linked in, and follow each route
+// the window modules; tests build one around fakes and windows linked in, and follow each route
 // to its window. GUI thread only.
 class AppWiring : private AppWindows, private AppAccount {
 public:
@@ -17,8 +17,10 @@ public:
         OrluneMenuApp::Platform platform;
         // Where to find the companion, for the shell's jobs, Settings and the key hand-off.
         McpRunner::Candidates candidates = McpRunner::Candidates::standard();
-        // Makes the windows the first time a route needs one. Required: the one route the
-        // compiler cannot check, so a wiring without it stops at once, in every build.
+        // Make the sign-in window and the other windows, each the first time a route needs it.
+        // Required: the routes the compiler cannot check, so a wiring without either stops at
+        // once, in every build.
+        AppWindows::SignInFactory signIn;
         AppWindows::Factory windows;
     };
 
@@ -28,8 +30,9 @@ public:
     AppWiring& operator=(const AppWiring&) = delete;
 
     OrluneMenuApp& menuApp() const { return *menuApp_; }
-    // The windows once a route has needed them; none before.
-    AppWindows* windows() const { return windows_.get(); }
+    // The sign-in window and the other windows once a route has needed them; none before.
+    AppSignInWindow* signIn() const { return signIn_.get(); }
+    AppMainWindows* windows() const { return windows_.get(); }
 
 private:
     // The shell's window routes: those that show a window make the windows first; the others
@@ -50,10 +53,13 @@ private:
     void handleUrl(const QUrl& url) override;
 
     // Runs `use` with the windows, making them first; when they cannot be made the user is told.
-    void withWindows(const std::function<void(AppWindows&)>& use);
+    void withWindows(const std::function<void(AppMainWindows&)>& use);
+    // Tells the user that a module's windows could not be made, and why.
+    void reportMissing(const QString& error) const;
 
     Options options_;
     std::unique_ptr<OrluneMenuApp> menuApp_;
     // The windows call the shell, so they are torn down before it.
-    std::unique_ptr<AppWindows> windows_;
+    std::unique_ptr<AppSignInWindow> signIn_;
+    std::unique_ptr<AppMainWindows> windows_;
 };

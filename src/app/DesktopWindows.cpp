@@ -5,13 +5,12 @@
 #include "OrluneMenuApp.h"
 #include "OrluneNotifications.h"
 #include "SettingsWindowController.h"
-#include "SignInWindowController.h"
 #include "ThreadWindowController.h"
 #include "Workspace.h"
 
 #include <QQuickWindow>
 
-DesktopWindows::DesktopWindows(Host host) : host_(std::move(host)) {
+DesktopWindows::DesktopWindows(AppWindows::Host host) : host_(std::move(host)) {
     // The software scene graph: with Mesa it keeps the GL driver (tens of MiB that stay mapped
     // after the windows close) out of the process, and these windows draw little (bench/README.md).
     // QT_QUICK_BACKEND picks another ("rhi" for the hardware one).
@@ -23,14 +22,6 @@ DesktopWindows::DesktopWindows(Host host) : host_(std::move(host)) {
 DesktopWindows::~DesktopWindows() {
     settings_.reset();
     thread_.reset();
-    signIn_.reset();
-}
-
-void DesktopWindows::presentLogin(std::function<void()> onSuccess) {
-    if (!signIn_) {
-        signIn_ = std::make_unique<SignInWindowController>();
-    }
-    signIn_->present(std::move(onSuccess));
 }
 
 void DesktopWindows::reloadSession() {
@@ -50,8 +41,7 @@ void DesktopWindows::presentSettings(const QString& focus) {
 }
 
 bool DesktopWindows::hasVisibleWindow() const {
-    return (thread_ && thread_->isVisible()) || (settings_ && settings_->isVisible()) ||
-           (signIn_ && signIn_->isVisible());
+    return (thread_ && thread_->isVisible()) || (settings_ && settings_->isVisible());
 }
 
 void DesktopWindows::mcpKeyProvisioned() {

@@ -73,8 +73,9 @@ int main(int argc, char** argv) {
     MessageBoxAlerts alerts;
     DesktopWorkspace workspace;
 
-    AppWiring wiring(
-        {.platform = {&tray, &notifier, &alerts, &workspace}, .windows = WindowsModule::load});
+    AppWiring wiring({.platform = {&tray, &notifier, &alerts, &workspace},
+                      .signIn = WindowsModule::loadSignIn,
+                      .windows = WindowsModule::load});
     OrluneMenuApp& menuApp = wiring.menuApp();
     QPointer<OrluneMenuApp> menuAppRef = &menuApp;
     // The session is read once, off the UI thread; the first menu shows it when it arrives.
@@ -90,9 +91,11 @@ int main(int argc, char** argv) {
         return new StatusWindow(&menuApp, tray.trayMenu()->menu());
     });
     auto reopen = [&menuApp, &presence, &wiring] {
-        const AppWindows* windows = wiring.windows();
-        const bool hadVisibleWindow =
-            anyWindowVisible() || (windows && windows->hasVisibleWindow());
+        const AppSignInWindow* signIn = wiring.signIn();
+        const AppMainWindows* windows = wiring.windows();
+        const bool hadVisibleWindow = anyWindowVisible() ||
+                                      (signIn && signIn->hasVisibleWindow()) ||
+                                      (windows && windows->hasVisibleWindow());
         presence.showWindowIfNoTray();
         menuApp.applicationShouldHandleReopen(hadVisibleWindow);
     };

@@ -13,7 +13,6 @@
 
 namespace {
 
-using Create = AppWindows* (*)(const AppWindows::Host*);
 // The ELF records of this program's own class.
 using FileHeader = ElfW(Ehdr);
 using SectionHeader = ElfW(Shdr);
@@ -119,16 +118,15 @@ QByteArray ModuleFile::identity() const {
     return {};
 }
 
-std::unique_ptr<AppWindows> ModuleFile::load(const Build& build, const AppWindows::Host& host,
-                                             QString* error) {
+QString ModuleFile::failure(const Build& build, const QString& what) const {
     // Whatever went wrong, after an upgrade the program and module on disk fit each other again.
-    auto fail = [&](const QString& what) {
-        *error = replacedOnDisk(build.program)
-                     ? QStringLiteral("Orlune was updated while it was running.\n\nQuit and reopen "
-                                      "Orlune from the menu bar to load the new version.")
-                     : what + reinstall;
-        return nullptr;
-    };
+    return replacedOnDisk(build.program)
+               ? QStringLiteral("Orlune was updated while it was running.\n\nQuit and reopen "
+                                "Orlune from the menu bar to load the new version.")
+               : what + reinstall;
+}
+
+void* ModuleFile::resolve(const Build& build, const char* entry, QString* error) {
     if (fd_ < 0) {
         *error = QStringLiteral("%1 is missing from this installation.")
                      .arg(QFileInfo(path_).fileName()) +
@@ -136,25 +134,48 @@ std::unique_ptr<AppWindows> ModuleFile::load(const Build& build, const AppWindow
         return nullptr;
     }
     if (build.identity.isEmpty() || identity() != build.identity) {
-        return fail(QStringLiteral("%1 belongs to another build of Orlune.").arg(path_));
+        *error =
+            failure(build, QStringLiteral("%1 belongs to another build of Orlune.").arg(path_));
+        return nullptr;
     }
     // Bound whole now, so that a module that does not fit fails here and not at some later click.
-    // Qt Quick cannot be unloaded, and neither can the module.
+    // Neither Qt Quick nor the types a module registers with Qt can be unloaded, so no module is.
     void* module = dlopen(QByteArray("/proc/self/fd/" + QByteArray::number(fd_)).constData(),
                           RTLD_NOW | RTLD_NODELETE);
     if (!module) {
-        return fail(QString::fromLocal8Bit(dlerror()));
+        *error = failure(build, QString::fromLocal8Bit(dlerror()));
+        return nullptr;
     }
     loaded_ = true;
-    const auto create = reinterpret_cast<Create>(dlsym(module, "orlune_create_windows"));
-    if (!create) {
-        return fail(QStringLiteral("%1 does not make Orlune's windows.").arg(path_));
+    void* symbol = dlsym(module, entry);
+    if (!symbol) {
+        *error = failure(build, QStringLiteral("%1 does not make Orlune's windows.").arg(path_));
+    }
+    return symbol;
+}
+
+template <typename Made, typename... Arguments>
+std::unique_ptr<Made> ModuleFile::make(const Build& build, const char* entry, QString* error,
+                                       Arguments... arguments) {
+    void* symbol = resolve(build, entry, error);
+    if (!symbol) {
+        return nullptr;
     }
     // The entry point is found by name, unchecked by the compiler: a module that makes nothing
     // is a failure the user is told of, like one that cannot be loaded.
-    std::unique_ptr<AppWindows> windows(create(&host));
-    if (!windows) {
-        return fail(QStringLiteral("%1 made no windows.").arg(path_));
+    using Create = Made* (*)(Arguments...);
+    std::unique_ptr<Made> made(reinterpret_cast<Create>(symbol)(arguments...));
+    if (!made) {
+        *error = failure(build, QStringLiteral("%1 made no windows.").arg(path_));
     }
-    return windows;
+    return made;
+}
+
+std::unique_ptr<AppMainWindows>
+ModuleFile::loadWindows(const Build& build, const AppWindows::Host& host, QString* error) {
+    return make<AppMainWindows>(build, "orlune_create_windows", error, &host);
+}
+
+std::unique_ptr<AppSignInWindow> ModuleFile::loadSignIn(const Build& build, QString* error) {
+    return make<AppSignInWindow>(build, "orlune_create_sign_in", error);
 }

@@ -6,15 +6,15 @@
 #include <QString>
 #include <memory>
 
-// Stamps a windows module with the build it belongs to, in the section ModuleFile::identity()
-// reads. Use once per module, at namespace scope.
+// Stamps a module with the build it belongs to, in the section ModuleFile::identity() reads. Use
+// once per module, at namespace scope.
 #define ORLUNE_MODULE_BUILD(identity)                                                              \
     [[gnu::section(".orlune_build"), gnu::used]] constexpr char orluneModuleBuild[] = identity
 
-// A windows module file, held open. What is loaded from it later is the file as it was when it
-// was opened, even when a package upgrade has put another file at its path since: dpkg renames
-// the new file over the old one, which lives on while it is open. Linux only, since the module is
-// loaded through /proc/self/fd. GUI thread only.
+// A module file (the windows' or the sign-in window's), held open. What is loaded from it later is
+// the file as it was when it was opened, even when a package upgrade has put another file at its
+// path since: dpkg renames the new file over the old one, which lives on while it is open. Linux
+// only, since the module is loaded through /proc/self/fd. GUI thread only.
 class ModuleFile {
 public:
     // What a program asks of its module.
@@ -37,13 +37,23 @@ public:
     // empty when the file has none.
     QByteArray identity() const;
 
-    // Loads the module, every symbol bound at once and never unloaded, and makes the windows, but
-    // only from a module of `build`: no code of another build runs. Otherwise null, with what the
-    // user should know in `error`.
-    std::unique_ptr<AppWindows> load(const Build& build, const AppWindows::Host& host,
-                                     QString* error);
+    // Loads the module, every symbol bound at once and never unloaded, and makes the windows it
+    // holds, but only from a module of `build`: no code of another build runs. Otherwise null,
+    // with what the user should know in `error`.
+    std::unique_ptr<AppMainWindows> loadWindows(const Build& build, const AppWindows::Host& host,
+                                                QString* error);
+    std::unique_ptr<AppSignInWindow> loadSignIn(const Build& build, QString* error);
 
 private:
+    // Calls the module's entry point `entry` with `arguments`; null when it cannot.
+    template <typename Made, typename... Arguments>
+    std::unique_ptr<Made> make(const Build& build, const char* entry, QString* error,
+                               Arguments... arguments);
+    // The loaded module's symbol `entry`, or null with the failure in `error`.
+    void* resolve(const Build& build, const char* entry, QString* error);
+    // What the user is told of `what`, unless an upgrade explains it.
+    QString failure(const Build& build, const QString& what) const;
+
     QString path_;
     int fd_ = -1;
     // The loader knows the module by the name /proc/self/fd/<fd_>, and would take a later file

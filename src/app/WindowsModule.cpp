@@ -11,7 +11,7 @@ namespace {
 
 // Beside the program in a build tree, else where an install puts it. The program's folder comes
 // from the kernel's link to it rather than the application object, so this works before main().
-QString locate() {
+QString locate(const char* fileName) {
     const QString programDir =
         QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).path();
     const QString beside = programDir + u'/' + QLatin1String(fileName);
@@ -22,21 +22,31 @@ QString locate() {
                            QLatin1String(fileName));
 }
 
-// Opened before main() runs: the sooner the module is held, the less time an upgrade has to
-// replace it first. Holding it costs one file descriptor; nothing is read or mapped until a window
+// Opened before main() runs: the sooner a module is held, the less time an upgrade has to
+// replace it first. Holding one costs a file descriptor; nothing is read or mapped until a window
 // is wanted.
-ModuleFile atLaunch(locate());
+ModuleFile windowsAtLaunch(locate(windowsFile));
+ModuleFile signInAtLaunch(locate(signInFile));
+
+const ModuleFile::Build build{.identity = ORLUNE_BUILD_IDENTITY};
 
 } // namespace
 
-std::unique_ptr<AppWindows> load(const AppWindows::Host& host, QString* error) {
-    const ModuleFile::Build build{.identity = ORLUNE_BUILD_IDENTITY};
-    if (atLaunch.isOpen()) {
-        return atLaunch.load(build, host, error);
+std::unique_ptr<AppMainWindows> load(const AppWindows::Host& host, QString* error) {
+    if (windowsAtLaunch.isOpen()) {
+        return windowsAtLaunch.loadWindows(build, host, error);
     }
     // Not there at launch: a module that arrived since is loaded if it is of this build.
-    ModuleFile now(locate());
-    return now.load(build, host, error);
+    ModuleFile now(locate(windowsFile));
+    return now.loadWindows(build, host, error);
+}
+
+std::unique_ptr<AppSignInWindow> loadSignIn(QString* error) {
+    if (signInAtLaunch.isOpen()) {
+        return signInAtLaunch.loadSignIn(build, error);
+    }
+    ModuleFile now(locate(signInFile));
+    return now.loadSignIn(build, error);
 }
 
 } // namespace WindowsModule

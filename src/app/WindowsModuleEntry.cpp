@@ -7,7 +7,7 @@ ORLUNE_MODULE_BUILD(ORLUNE_BUILD_IDENTITY);
 
 extern "C" {
 
-__attribute__((visibility("default"))) AppWindows*
+__attribute__((visibility("default"))) AppMainWindows*
 orlune_create_windows(const AppWindows::Host* host) {
     static const bool registered = [] {
         AppScreens::registerAll();

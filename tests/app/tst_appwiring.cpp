@@ -1,5 +1,6 @@
 #include "Alerts.h"
 #include "AppWiring.h"
+#include "DesktopSignIn.h"
 #include "DesktopWindows.h"
 #include "JwtFixture.h"
 #include "MemorySecretStore.h"
@@ -47,10 +48,37 @@ public:
 const char* unwiredVariable = "ORLUNE_TEST_UNWIRED_WINDOWS";
 const QString keyLink = u"orlune-mcp://provision?key=orl_s3cret-key-text"_s;
 
-// Run in a child process: the app wired without its windows, which the compiler cannot catch.
-int wireWithoutWindows() {
+AppWindows::SignInFactory madeSignIn(int* made = nullptr) {
+    return [made](QString*) {
+        if (made) {
+            ++*made;
+        }
+        return std::make_unique<DesktopSignIn>();
+    };
+}
+
+AppWindows::Factory madeWindows(int* made = nullptr) {
+    return [made](const AppWindows::Host& host, QString*) {
+        if (made) {
+            ++*made;
+        }
+        return std::make_unique<DesktopWindows>(host);
+    };
+}
+
+// Run in a child process: the app wired without one of its window modules (named by the
+// variable), which the compiler cannot catch.
+int wireWithout(const QByteArray& missing) {
     QuietDesktop desktop;
-    AppWiring wiring({.platform = {&desktop, &desktop, &desktop, &desktop}});
+    AppWiring::Options options{.platform = {&desktop, &desktop, &desktop, &desktop},
+                               .signIn = madeSignIn(),
+                               .windows = madeWindows()};
+    if (missing == "signIn") {
+        options.signIn = nullptr;
+    } else {
+        options.windows = nullptr;
+    }
+    AppWiring wiring(std::move(options));
     wiring.menuApp().openUrls({QUrl(keyLink)});
     wiring.menuApp().perform(MenuAction::openPreferencesFromMenu);
     return 0;
@@ -96,12 +124,11 @@ private slots:
 
     void everyRouteReachesItsWindow() {
         int made = 0;
+        int signInsMade = 0;
         AppWiring wiring({.platform = {&desktop_, &desktop_, &desktop_, &desktop_},
                           .candidates = StandInCompanion::candidates(),
-                          .windows = [&made](const AppWindows::Host& host, QString*) {
-                              ++made;
-                              return std::make_unique<DesktopWindows>(host);
-                          }});
+                          .signIn = madeSignIn(&signInsMade),
+                          .windows = madeWindows(&made)});
         OrluneMenuApp& app = wiring.menuApp();
         auto windows = [&wiring] { return static_cast<DesktopWindows*>(wiring.windows()); };
 
@@ -143,58 +170,100 @@ private slots:
         QCOMPARE(windows()->settingsWindow()->view()->mcpKeyLine(), u"MCP key: provisioned"_s);
         QCOMPARE(connect.count(), 2);
         QCOMPARE(made, 1);
+        QCOMPARE(signInsMade, 0);
+        QVERIFY(!wiring.signIn());
         QVERIFY(desktop_.warnings.isEmpty());
     }
 
-    // Signed out, "Open Orlune" shows the sign-in window, which counts as a window on screen.
+    // Signed out, "Open Orlune" shows the sign-in window, which counts as a window on screen,
+    // from the sign-in window's module alone: the other windows' libraries stay unloaded.
     void signedOutOpensTheSignInWindow() {
         OrluneAuthStore::clear();
         QVERIFY(!OrluneAuthStore::isAuthenticated());
+        int made = 0;
         AppWiring wiring({.platform = {&desktop_, &desktop_, &desktop_, &desktop_},
                           .candidates = StandInCompanion::candidates(),
-                          .windows = [](const AppWindows::Host& host, QString*) {
-                              return std::make_unique<DesktopWindows>(host);
-                          }});
+                          .signIn = madeSignIn(),
+                          .windows = madeWindows(&made)});
         wiring.menuApp().perform(MenuAction::openThread);
-        const auto* windows = static_cast<DesktopWindows*>(wiring.windows());
-        QVERIFY(windows->signInWindow());
-        QVERIFY(windows->signInWindow()->isVisible());
-        QVERIFY(windows->hasVisibleWindow());
-        QVERIFY(!windows->threadWindow());
+        const auto* signIn = static_cast<DesktopSignIn*>(wiring.signIn());
+        QVERIFY(signIn->signInWindow());
+        QVERIFY(signIn->signInWindow()->isVisible());
+        QVERIFY(signIn->hasVisibleWindow());
+        QVERIFY(!wiring.windows());
+        QCOMPARE(made, 0);
+
+        // The sign-in window's flow outlives the windows made after it.
+        wiring.menuApp().perform(MenuAction::openPreferencesFromMenu);
+        QCOMPARE(made, 1);
+        QVERIFY(wiring.windows()->hasVisibleWindow());
+        QCOMPARE(wiring.signIn(), signIn);
+        QVERIFY(signIn->signInWindow()->isVisible());
+    }
+
+    void windowsThatCannotBeMadeAreReported_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("action");
+        QTest::newRow("the windows, signed in")
+            << true << static_cast<int>(MenuAction::openPreferencesFromMenu);
+        QTest::newRow("the sign-in window, signed out")
+            << false << static_cast<int>(MenuAction::openThread);
     }
 
     // Windows that cannot be made leave the shell running and tell the user, on every try, what
     // the loader said and nothing else: after an upgrade, reinstalling would not help.
     void windowsThatCannotBeMadeAreReported() {
+        QFETCH(bool, signedIn);
+        QFETCH(int, action);
+        if (!signedIn) {
+            OrluneAuthStore::clear();
+        }
         const QString why = u"Orlune was updated while it was running.\n\nQuit and reopen Orlune "
                             u"from the menu bar to load the new version."_s;
         int tries = 0;
         AppWiring wiring({.platform = {&desktop_, &desktop_, &desktop_, &desktop_},
                           .candidates = StandInCompanion::candidates(),
-                          .windows = [&tries, why](const AppWindows::Host&, QString* error) {
-                              ++tries;
-                              *error = why;
-                              return std::unique_ptr<AppWindows>();
-                          }});
-        wiring.menuApp().perform(MenuAction::openPreferencesFromMenu);
-        wiring.menuApp().perform(MenuAction::openConnect);
+                          .signIn =
+                              [&tries, why](QString* error) {
+                                  ++tries;
+                                  *error = why;
+                                  return std::unique_ptr<AppSignInWindow>();
+                              },
+                          .windows =
+                              [&tries, why](const AppWindows::Host&, QString* error) {
+                                  ++tries;
+                                  *error = why;
+                                  return std::unique_ptr<AppMainWindows>();
+                              }});
+        wiring.menuApp().perform(static_cast<MenuAction>(action));
+        wiring.menuApp().perform(static_cast<MenuAction>(action));
         QCOMPARE(tries, 2);
         QVERIFY(!wiring.windows());
+        QVERIFY(!wiring.signIn());
         QCOMPARE(desktop_.warnings, QStringList(2, u"Orlune could not open its windows: "_s + why));
     }
 
-    // Every other route is an override the compiler checks. Wiring without the windows stops
-    // at once, before a link or a menu action can go nowhere, and says what is missing.
+    void unwiredWindowsFailLoudly_data() {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("sign-in") << u"signIn"_s << u"the sign-in route is not wired"_s;
+        QTest::newRow("windows") << u"windows"_s << u"the windows route is not wired"_s;
+    }
+
+    // Every other route is an override the compiler checks. Wiring without either window module
+    // stops at once, before a link or a menu action can go nowhere, and says what is missing.
     void unwiredWindowsFailLoudly() {
+        QFETCH(QString, missing);
+        QFETCH(QString, said);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(unwiredVariable), u"1"_s);
+        environment.insert(QString::fromLatin1(unwiredVariable), missing);
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForFinished(60000));
         const QString errors = QString::fromUtf8(child.readAllStandardError());
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-        QVERIFY2(errors.contains(u"the windows route is not wired"_s), qPrintable(errors));
+        QVERIFY2(errors.contains(said), qPrintable(errors));
         QVERIFY(!errors.contains(u"s3cret"_s));
     }
 };
@@ -202,7 +271,7 @@ private slots:
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     if (qEnvironmentVariableIsSet(unwiredVariable)) {
-        return wireWithoutWindows();
+        return wireWithout(qgetenv(unwiredVariable));
     }
     AppWiringTest test;
     QTEST_SET_MAIN_SOURCE_PATH

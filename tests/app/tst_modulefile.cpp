@@ -8,6 +8,11 @@
 
 using namespace Qt::StringLiterals;
 
+// Which of the app's modules a case loads: the windows module or the sign-in module. The loader
+// treats both alike.
+enum class Kind { windows, signIn };
+Q_DECLARE_METATYPE(Kind)
+
 namespace {
 
 // Two builds of one stand-in module, told apart only by their stamps.
@@ -37,6 +42,25 @@ void replace(const QString& path, const QByteArray& bytes) {
                         QFile::encodeName(path).constData()) == 0);
 }
 
+void addKinds() {
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("windows") << Kind::windows;
+    QTest::newRow("sign-in") << Kind::signIn;
+}
+
+QString fileName(Kind kind) {
+    return kind == Kind::windows ? u"orlune-windows.so"_s : u"orlune-signin.so"_s;
+}
+
+// Whether `file` made the windows of `kind`.
+bool load(ModuleFile& file, Kind kind, const ModuleFile::Build& build, QString* error) {
+    if (kind == Kind::windows) {
+        const AppWindows::Host host;
+        return file.loadWindows(build, host, error) != nullptr;
+    }
+    return file.loadSignIn(build, error) != nullptr;
+}
+
 } // namespace
 
 class ModuleFileTest : public QObject {
@@ -44,14 +68,14 @@ class ModuleFileTest : public QObject {
 
 private:
     QTemporaryDir dir_;
-    AppWindows::Host host_;
 
-    QString installed() const { return dir_.filePath(u"orlune-windows.so"_s); }
+    QString installed(Kind kind = Kind::windows) const { return dir_.filePath(fileName(kind)); }
 
 private slots:
     void init() {
         qunsetenv(loadedVariable);
-        QFile::remove(installed());
+        QFile::remove(installed(Kind::windows));
+        QFile::remove(installed(Kind::signIn));
     }
 
     void identity_data() {
@@ -90,24 +114,34 @@ private slots:
         QCOMPARE(file.identity(), QByteArray());
     }
 
+    void aMissingModuleIsReported_data() { addKinds(); }
+
     void aMissingModuleIsReported() {
-        ModuleFile file(installed());
+        QFETCH(Kind, kind);
+        ModuleFile file(installed(kind));
         QString error;
-        QVERIFY(!file.load({.identity = "stub-a"}, host_, &error));
-        QCOMPARE(error, u"orlune-windows.so is missing from this installation."_s + reinstall);
+        QVERIFY(!load(file, kind, {.identity = "stub-a"}, &error));
+        QCOMPARE(error, fileName(kind) + u" is missing from this installation."_s + reinstall);
     }
 
     void anotherBuildIsRefused_data() {
+        QTest::addColumn<Kind>("kind");
         QTest::addColumn<bool>("programReplaced");
         QTest::addColumn<QString>("error");
-        QTest::newRow("program as started")
-            << false << installed() + u" belongs to another build of Orlune."_s + reinstall;
-        QTest::newRow("program replaced by an upgrade") << true << quitAndReopen;
+        for (const Kind kind : {Kind::windows, Kind::signIn}) {
+            const QString name = fileName(kind);
+            QTest::addRow("%s, program as started", qPrintable(name))
+                << kind << false
+                << installed(kind) + u" belongs to another build of Orlune."_s + reinstall;
+            QTest::addRow("%s, program replaced by an upgrade", qPrintable(name))
+                << kind << true << quitAndReopen;
+        }
     }
 
     // Of the same version, as every build is, but of another build: none of its code runs, and
     // the user is told what mends it.
     void anotherBuildIsRefused() {
+        QFETCH(Kind, kind);
         QFETCH(bool, programReplaced);
         QFETCH(QString, error);
         ModuleFile::Build build{.identity = "stub-a"};
@@ -119,30 +153,31 @@ private slots:
             QCOMPARE(::unlink(QFile::encodeName(program.fileName()).constData()), 0);
             build.program = u"/proc/self/fd/%1"_s.arg(program.handle());
         }
-        write(installed(), contents(moduleB));
-        ModuleFile file(installed());
+        write(installed(kind), contents(moduleB));
+        ModuleFile file(installed(kind));
         QString reported;
-        QVERIFY(!file.load(build, host_, &reported));
+        QVERIFY(!load(file, kind, build, &reported));
         QCOMPARE(reported, error);
         QVERIFY(!qEnvironmentVariableIsSet(loadedVariable));
     }
 
+    void theOpenFileOutlivesAnUpgrade_data() { addKinds(); }
+
     // The module is replaced on disk after the program opened it: the program still loads the
     // one it opened, while a file opened now holds the new build and is refused.
     void theOpenFileOutlivesAnUpgrade() {
-        write(installed(), contents(moduleA));
-        ModuleFile atLaunch(installed());
-        replace(installed(), contents(moduleB));
+        QFETCH(Kind, kind);
+        write(installed(kind), contents(moduleA));
+        ModuleFile atLaunch(installed(kind));
+        replace(installed(kind), contents(moduleB));
 
-        ModuleFile now(installed());
+        ModuleFile now(installed(kind));
         QCOMPARE(now.identity(), QByteArray("stub-b"));
         QString error;
-        QVERIFY(!now.load({.identity = "stub-a"}, host_, &error));
+        QVERIFY(!load(now, kind, {.identity = "stub-a"}, &error));
         QVERIFY(!qEnvironmentVariableIsSet(loadedVariable));
 
-        const std::unique_ptr<AppWindows> windows =
-            atLaunch.load({.identity = "stub-a"}, host_, &error);
-        QVERIFY2(windows, qPrintable(error));
+        QVERIFY2(load(atLaunch, kind, {.identity = "stub-a"}, &error), qPrintable(error));
         QCOMPARE(qgetenv(loadedVariable), QByteArray("stub-a"));
     }
 };

@@ -21,9 +21,19 @@ private:
     QElapsedTimer started_;
 };
 
+ScreenClock* chosen = nullptr;
+
 } // namespace
 
 ScreenClock& ScreenClock::system() {
     static SystemClock clock;
     return clock;
+}
+
+ScreenClock& ScreenClock::current() {
+    return chosen ? *chosen : system();
+}
+
+void ScreenClock::setCurrent(ScreenClock* clock) {
+    chosen = clock;
 }

@@ -7,8 +7,9 @@
 
 // Where screens read the time and schedule their delayed work (status lines that clear
 // themselves, polling), so tests can hold time still and move it on by hand. The app uses
-// system(); tests hand a ManualScreenClock to the screen factories (OrluneScreens::setClock).
-// GUI thread only.
+// system(); tests hand a ManualScreenClock to the screen factories and the windows' release
+// (setCurrent(), or OrluneScreens::setClock). Needs no Qt Quick, so the sign-in window's module
+// can use it. GUI thread only.
 class ScreenClock {
 public:
     virtual ~ScreenClock() = default;
@@ -24,4 +25,10 @@ public:
 
     // System time and Qt timers.
     static ScreenClock& system();
+
+    // The clock of the screens and the windows' release: system() unless a test or the
+    // screenshots tool sets another (nullptr restores the system clock). The clock must outlive
+    // its use.
+    static ScreenClock& current();
+    static void setCurrent(ScreenClock* clock);
 };

@@ -20,7 +20,6 @@ namespace {
 struct Registry {
     std::array<std::optional<OrluneScreens::Screen>, 3> screens;
     QUrl connectSheet;
-    ScreenClock* clock = nullptr;
 };
 
 Registry& registry() {
@@ -62,11 +61,11 @@ Screen emptyScreen() {
 }
 
 void setClock(ScreenClock* clock) {
-    registry().clock = clock;
+    ScreenClock::setCurrent(clock);
 }
 
 ScreenClock& clock() {
-    return registry().clock ? *registry().clock : ScreenClock::system();
+    return ScreenClock::current();
 }
 
 void setConnectSheet(const QUrl& url) {

@@ -49,8 +49,7 @@ Screen screen(OrluneTab tab);
 // A plain empty area, with a bare QObject as its view-model.
 Screen emptyScreen();
 
-// The clock handed to the factories: ScreenClock::system() unless a test or the screenshots
-// tool sets another (nullptr restores the system clock). The clock must outlive its use.
+// The clock handed to the factories, ScreenClock::current(); setting it sets that one.
 void setClock(ScreenClock* clock);
 ScreenClock& clock();
 

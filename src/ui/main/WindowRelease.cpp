@@ -1,11 +1,9 @@
 #include "WindowRelease.h"
 
-#include "OrluneScreens.h"
 #include "ScreenClock.h"
 
 #include <QFont>
 #include <QGuiApplication>
-#include <QQuickWindow>
 #include <QTimer>
 #include <algorithm>
 #if defined(__GLIBC__)
@@ -29,7 +27,7 @@ void WindowRelease::visibilityChanged(bool visible) {
     if (visible) {
         return;
     }
-    OrluneScreens::clock().after(grace, this, [this, change] {
+    ScreenClock::current().after(grace, this, [this, change] {
         if (change != changes_ || !window_ || window_->isVisible()) {
             return;
         }
@@ -44,7 +42,8 @@ namespace {
 bool quickWindowVisible() {
     const QWindowList windows = QGuiApplication::topLevelWindows();
     return std::any_of(windows.begin(), windows.end(), [](const QWindow* window) {
-        return window->isVisible() && qobject_cast<const QQuickWindow*>(window);
+        // By name: the sign-in window's module has no Qt Quick to cast with.
+        return window->isVisible() && window->inherits("QQuickWindow");
     });
 }
 

@@ -10,7 +10,7 @@
 // `release` runs (it destroys the window, and with it the scene graph, its render context and the
 // QML engine); when no Qt Quick window is left visible, the font engines and their glyphs go too,
 // and the heap's free pages go back to the system. A window shown again within the grace period
-// keeps everything, so a quick reopen stays cheap. Timed on OrluneScreens::clock().
+// keeps everything, so a quick reopen stays cheap. Timed on ScreenClock::current().
 // GUI thread only.
 class WindowRelease : public QObject {
     Q_OBJECT

@@ -2,7 +2,6 @@
 #include "ManualScreenClock.h"
 #include "MemorySecretStore.h"
 #include "OrluneAuthStore.h"
-#include "OrluneScreens.h"
 #include "ScriptedSignIn.h"
 #include "ServiceOrigin.h"
 #include "SignInWindow.h"
@@ -111,7 +110,7 @@ private:
 private slots:
     void init() {
         // Nothing is released unless a case moves time on.
-        OrluneScreens::setClock(&clock_);
+        ScreenClock::setCurrent(&clock_);
         fixture_.emplace();
         successes_ = 0;
         controller_ = std::make_unique<SignInWindowController>(fixture_->script.client(),
@@ -122,7 +121,7 @@ private slots:
     void cleanup() {
         controller_.reset();
         fixture_.reset();
-        OrluneScreens::setClock(nullptr);
+        ScreenClock::setCurrent(nullptr);
     }
 
     void window() {
