@@ -33,6 +33,8 @@ public:
     // The sign-in window and the other windows once a route has needed them; none before.
     AppSignInWindow* signIn() const { return signIn_.get(); }
     AppMainWindows* windows() const { return windows_.get(); }
+    // Whether the sign-in window or another window of the app is on screen.
+    bool hasVisibleWindow() const override;
 
 private:
     // The shell's window routes: those that show a window make the windows first; the others
@@ -42,7 +44,6 @@ private:
     void presentThread() override;
     void presentConnect() override;
     void presentSettings(const QString& focus) override;
-    bool hasVisibleWindow() const override;
     void mcpKeyProvisioned() override;
     void showConnect() override;
 

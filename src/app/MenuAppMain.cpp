@@ -91,11 +91,7 @@ int main(int argc, char** argv) {
         return new StatusWindow(&menuApp, tray.trayMenu()->menu());
     });
     auto reopen = [&menuApp, &presence, &wiring] {
-        const AppSignInWindow* signIn = wiring.signIn();
-        const AppMainWindows* windows = wiring.windows();
-        const bool hadVisibleWindow = anyWindowVisible() ||
-                                      (signIn && signIn->hasVisibleWindow()) ||
-                                      (windows && windows->hasVisibleWindow());
+        const bool hadVisibleWindow = anyWindowVisible() || wiring.hasVisibleWindow();
         presence.showWindowIfNoTray();
         menuApp.applicationShouldHandleReopen(hadVisibleWindow);
     };

@@ -30,23 +30,27 @@ ModuleFile signInAtLaunch(locate(signInFile));
 
 const ModuleFile::Build build{.identity = ORLUNE_BUILD_IDENTITY};
 
+// Runs `load` on the module held since launch; one that was not there then but has arrived since
+// is loaded if it is of this build.
+template <typename Load>
+auto fromModule(ModuleFile& atLaunch, const char* fileName, const Load& load) {
+    if (atLaunch.isOpen()) {
+        return load(atLaunch);
+    }
+    ModuleFile now(locate(fileName));
+    return load(now);
+}
+
 } // namespace
 
 std::unique_ptr<AppMainWindows> load(const AppWindows::Host& host, QString* error) {
-    if (windowsAtLaunch.isOpen()) {
-        return windowsAtLaunch.loadWindows(build, host, error);
-    }
-    // Not there at launch: a module that arrived since is loaded if it is of this build.
-    ModuleFile now(locate(windowsFile));
-    return now.loadWindows(build, host, error);
+    return fromModule(windowsAtLaunch, windowsFile,
+                      [&](ModuleFile& file) { return file.loadWindows(build, host, error); });
 }
 
 std::unique_ptr<AppSignInWindow> loadSignIn(QString* error) {
-    if (signInAtLaunch.isOpen()) {
-        return signInAtLaunch.loadSignIn(build, error);
-    }
-    ModuleFile now(locate(signInFile));
-    return now.loadSignIn(build, error);
+    return fromModule(signInAtLaunch, signInFile,
+                      [&](ModuleFile& file) { return file.loadSignIn(build, error); });
 }
 
 } // namespace WindowsModule

@@ -23,7 +23,7 @@ protected:
 
     void openWindow(OrluneTab tab, OrluneScreens::Screen screen) {
         home_.emplace();
-        OrluneScreens::setClock(&clock_);
+        ScreenClock::setCurrent(&clock_);
         for (const OrluneTab each : OrluneTabs::allCases()) {
             OrluneScreens::registerScreen(each, OrluneScreens::emptyScreen());
         }
@@ -37,7 +37,7 @@ protected:
     void closeWindow() {
         controller_.reset();
         window_ = nullptr;
-        OrluneScreens::setClock(nullptr);
+        ScreenClock::setCurrent(nullptr);
         home_.reset();
     }
 

@@ -8,8 +8,7 @@
 // Where screens read the time and schedule their delayed work (status lines that clear
 // themselves, polling), so tests can hold time still and move it on by hand. The app uses
 // system(); tests hand a ManualScreenClock to the screen factories and the windows' release
-// (setCurrent(), or OrluneScreens::setClock). Needs no Qt Quick, so the sign-in window's module
-// can use it. GUI thread only.
+// (setCurrent()). Needs no Qt Quick, so the sign-in window's module can use it. GUI thread only.
 class ScreenClock {
 public:
     virtual ~ScreenClock() = default;

@@ -39,7 +39,7 @@ QObject* OrluneAppViewModel::openScreen() {
         screenModel_->deleteLater();
     }
     const OrluneScreens::Screen screen = OrluneScreens::screen(activeTab_);
-    screenModel_ = screen.createModel ? screen.createModel(OrluneScreens::clock(), this) : nullptr;
+    screenModel_ = screen.createModel ? screen.createModel(ScreenClock::current(), this) : nullptr;
     if (screenModel_) {
         // The window owns it, not the QML engine that receives it.
         QQmlEngine::setObjectOwnership(screenModel_, QQmlEngine::CppOwnership);
@@ -157,7 +157,7 @@ void OrluneAppViewModel::captureFinished(const CaptureResult& result) {
     setCaptureStatus(result.value().isEmpty() ? QStringLiteral("captured") : result.value());
     OrluneNotifications::postRefreshThread();
     // The card closes even if it was closed and opened again meanwhile.
-    OrluneScreens::clock().after(captureCloseDelay, this, [this] {
+    ScreenClock::current().after(captureCloseDelay, this, [this] {
         if (!captureStatus_.isEmpty()) {
             setCaptureStatus({});
         }

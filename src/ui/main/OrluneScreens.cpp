@@ -60,14 +60,6 @@ Screen emptyScreen() {
             [](ScreenClock&, QObject* parent) { return new QObject(parent); }};
 }
 
-void setClock(ScreenClock* clock) {
-    ScreenClock::setCurrent(clock);
-}
-
-ScreenClock& clock() {
-    return ScreenClock::current();
-}
-
 void setConnectSheet(const QUrl& url) {
     registry().connectSheet = url;
 }

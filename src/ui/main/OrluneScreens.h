@@ -49,10 +49,6 @@ Screen screen(OrluneTab tab);
 // A plain empty area, with a bare QObject as its view-model.
 Screen emptyScreen();
 
-// The clock handed to the factories, ScreenClock::current(); setting it sets that one.
-void setClock(ScreenClock* clock);
-ScreenClock& clock();
-
 void setConnectSheet(const QUrl& url);
 QUrl connectSheet();
 

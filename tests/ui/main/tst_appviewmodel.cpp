@@ -38,7 +38,7 @@ private:
 private slots:
     void init() {
         home_.emplace();
-        OrluneScreens::setClock(&clock_);
+        ScreenClock::setCurrent(&clock_);
         capture_ = {};
         settingsOpened_ = 0;
         model_ = std::make_unique<OrluneAppViewModel>([this] { ++settingsOpened_; },
@@ -47,7 +47,7 @@ private slots:
 
     void cleanup() {
         model_.reset();
-        OrluneScreens::setClock(nullptr);
+        ScreenClock::setCurrent(nullptr);
         home_.reset();
     }
 

@@ -50,14 +50,14 @@ private slots:
         home_.emplace();
         created_ = 0;
         clocksSeen_.clear();
-        OrluneScreens::setClock(&clock_);
+        ScreenClock::setCurrent(&clock_);
         for (const OrluneTab tab : OrluneTabs::allCases()) {
             OrluneScreens::registerScreen(tab, fakeScreen(OrluneTabs::label(tab)));
         }
     }
 
     void cleanup() {
-        OrluneScreens::setClock(nullptr);
+        ScreenClock::setCurrent(nullptr);
         home_.reset();
     }
 

@@ -94,7 +94,7 @@ private slots:
 
     void init() {
         home_.emplace();
-        OrluneScreens::setClock(&clock_);
+        ScreenClock::setCurrent(&clock_);
         for (const OrluneTab tab : OrluneTabs::allCases()) {
             OrluneScreens::registerScreen(tab, OrluneScreens::emptyScreen());
         }
@@ -106,7 +106,7 @@ private slots:
 
     void cleanup() {
         controller_.reset();
-        OrluneScreens::setClock(nullptr);
+        ScreenClock::setCurrent(nullptr);
         home_.reset();
     }
 
@@ -349,8 +349,8 @@ private slots:
         QFETCH(int, closedForMs);
         QFETCH(bool, released);
         ManualScreenClock clock;
-        OrluneScreens::setClock(&clock);
-        const auto restoreClock = qScopeGuard([] { OrluneScreens::setClock(nullptr); });
+        ScreenClock::setCurrent(&clock);
+        const auto restoreClock = qScopeGuard([] { ScreenClock::setCurrent(nullptr); });
         QVERIFY(present());
         click(u"tabRead"_s);
         click(u"captureButton"_s);
@@ -379,8 +379,8 @@ private slots:
     // Shown again within the grace, the window is no longer due for release.
     void shownAgainIsKept() {
         ManualScreenClock clock;
-        OrluneScreens::setClock(&clock);
-        const auto restoreClock = qScopeGuard([] { OrluneScreens::setClock(nullptr); });
+        ScreenClock::setCurrent(&clock);
+        const auto restoreClock = qScopeGuard([] { ScreenClock::setCurrent(nullptr); });
         QVERIFY(present());
         QPointer<QQuickWindow> first = window();
         first->close();

@@ -389,8 +389,8 @@ private slots:
         QFETCH(int, closedForMs);
         QFETCH(bool, released);
         ManualScreenClock clock;
-        OrluneScreens::setClock(&clock);
-        const auto restoreClock = qScopeGuard([] { OrluneScreens::setClock(nullptr); });
+        ScreenClock::setCurrent(&clock);
+        const auto restoreClock = qScopeGuard([] { ScreenClock::setCurrent(nullptr); });
         const auto closeFor = [&] {
             QPointer<QQuickWindow> closed = window();
             QPointer<QQmlEngine> engine = qobject_cast<QQuickView*>(closed.data())->engine();
