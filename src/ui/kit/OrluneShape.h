@@ -3,13 +3,19 @@
 #include "OrluneShapePath.h"
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include <QImage>
+#include <QQuickItem>
 #include <QtQmlIntegration/qqmlintegration.h>
 
-// Paints one layer of a rounded rectangle or capsule filling the item: the fill, the inset
-// outline, both, or what lies outside the outline. OrluneRoundedRect and OrluneCapsule stack two of
-// these around their content.
-class OrluneShape : public QQuickPaintedItem {
+// One layer of a rounded rectangle or capsule filling the item: the fill, the inset outline, both,
+// or what lies outside the outline. OrluneRoundedRect and OrluneCapsule stack a few of these
+// around their content.
+//
+// Only the corners differ from one row or column to the next, so the item paints a small picture
+// holding the corners and one plain row and column between them, and the scene graph stretches
+// that row and column over the rest: a card costs a few kilobytes of pixels, not a picture of its
+// whole size (and twice that while it is repainted).
+class OrluneShape : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
 
@@ -23,7 +29,8 @@ class OrluneShape : public QQuickPaintedItem {
 public:
     explicit OrluneShape(QQuickItem* parent = nullptr);
 
-    void paint(QPainter* painter) override;
+    // Paints the whole layer filling `bounds`: what the item shows, at full size.
+    void paintLayer(QPainter* painter, const QRectF& bounds) const;
 
     bool capsule() const { return kind_ == OrluneShapePath::Kind::capsule; }
     void setCapsule(bool capsule);
@@ -43,8 +50,15 @@ public:
 signals:
     void shapeChanged();
 
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
+    void geometryChange(const QRectF& next, const QRectF& last) override;
+
 private:
     void changed();
+    // How far in from each side the corners reach, with room for their antialiasing.
+    qreal cornerExtent() const;
+    bool paintsAnything() const;
 
     OrluneShapePath::Kind kind_ = OrluneShapePath::Kind::roundedRect;
     qreal radius_ = 0;
@@ -52,4 +66,5 @@ private:
     QColor stroke_ = Qt::transparent;
     qreal lineWidth_ = 1;
     QColor outside_ = Qt::transparent;
+    bool pictureStale_ = true;
 };

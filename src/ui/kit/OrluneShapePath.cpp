@@ -93,4 +93,13 @@ QPainterPath outlineBand(Kind kind, const QRectF& rect, qreal radius, qreal line
     return shape.subtracted(outline(kind, inner, std::max<qreal>(radius - lineWidth, 0)));
 }
 
+qreal cornerReach(Kind kind, const QRectF& rect, qreal radius) {
+    const qreal halfShort = std::min(std::abs(rect.width()), std::abs(rect.height())) / 2;
+    if (kind == Kind::capsule) {
+        return halfShort;
+    }
+    // A corner too big for the continuous curve falls back to a circle of at most halfShort.
+    return std::min(std::max<qreal>(radius, 0) * continuousReach, halfShort);
+}
+
 } // namespace OrluneShapePath

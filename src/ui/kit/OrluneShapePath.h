@@ -20,4 +20,7 @@ QPainterPath outline(Kind kind, const QRectF& rect, qreal radius);
 // of it shows outside the fill, also where the line is wider than the corner radius.
 QPainterPath outlineBand(Kind kind, const QRectF& rect, qreal radius, qreal lineWidth);
 
+// How far along each side from a corner the outline curves; between, its sides are straight.
+qreal cornerReach(Kind kind, const QRectF& rect, qreal radius);
+
 } // namespace OrluneShapePath

@@ -1,5 +1,6 @@
 #include "OrluneKit.h"
 #include "OrluneShadow.h"
+#include "OrluneShape.h"
 #include "OrluneShapePath.h"
 #include "TestHome.h"
 
@@ -254,6 +255,85 @@ private slots:
         const QImage again = view.grabWindow();
         QCOMPARE(clipMismatches(again, red), QString());
         QVERIFY(again == first);
+    }
+
+    void drawsWhatTheWholeLayerWouldPaint_data() {
+        QTest::addColumn<QString>("properties");
+        QTest::addColumn<QSizeF>("size");
+
+        const QString card = u"radius: 16; fillColor: '#2a2f3a'"_s;
+        QTest::newRow("card") << card << QSizeF(240, 180);
+        QTest::newRow("card, a fraction wide and high") << card << QSizeF(240.4, 179.6);
+        QTest::newRow("hairline") << u"radius: 12; strokeColor: '#80ffffff'; lineWidth: 1"_s
+                                  << QSizeF(200, 90);
+        QTest::newRow("line wider than the radius")
+            << u"radius: 4; strokeColor: '#00ff00'; lineWidth: 9"_s << QSizeF(150, 70);
+        QTest::newRow("outside, for a backdrop")
+            << u"radius: 20; outsideColor: '#123456'"_s << QSizeF(230, 120);
+        QTest::newRow("fill and outline")
+            << u"radius: 10; fillColor: 'red'; strokeColor: 'white'; lineWidth: 2"_s
+            << QSizeF(120, 160);
+        QTest::newRow("radius too big for continuous corners")
+            << u"radius: 30; fillColor: '#c0ffffff'"_s << QSizeF(220, 70);
+        QTest::newRow("wide capsule")
+            << u"capsule: true; fillColor: '#ff8800'"_s << QSizeF(250, 36);
+        QTest::newRow("tall capsule, outlined")
+            << u"capsule: true; strokeColor: '#00ffff'; lineWidth: 2"_s << QSizeF(40, 200);
+        QTest::newRow("too small to stretch") << card << QSizeF(30, 24);
+        QTest::newRow("square corners") << u"fillColor: '#336699'"_s << QSizeF(200, 100);
+    }
+
+    // The item stretches a small picture of its corners over its size: the result must be the
+    // layer painted whole, to the pixel.
+    void drawsWhatTheWholeLayerWouldPaint() {
+        QFETCH(QString, properties);
+        QFETCH(QSizeF, size);
+
+        QQuickView view;
+        QTemporaryFile file(QDir::tempPath() + u"/layerXXXXXX.qml"_s);
+        const QString qml = u"import QtQuick\nimport Orlune.Kit\n"
+                            "Rectangle { width: 300; height: 300; color: 'black'\n"
+                            "OrluneShape { objectName: 'shape'; x: 10; y: 10; width: %1; "
+                            "height: %2; %3 } }"_s.arg(size.width())
+                                .arg(size.height())
+                                .arg(properties);
+        QVERIFY(show(view, file, qml.toUtf8()));
+        const auto* shape = view.rootObject()->findChild<OrluneShape*>(u"shape"_s);
+        QVERIFY(shape);
+        const QImage shown = view.grabWindow().convertToFormat(QImage::Format_RGB32);
+
+        QImage layer(qCeil(size.width()), qCeil(size.height()),
+                     QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        QPainter painter(&layer);
+        shape->paintLayer(&painter, QRectF(QPointF(), size));
+        painter.end();
+        QImage expected(shown.size(), QImage::Format_RGB32);
+        expected.fill(Qt::black);
+        painter.begin(&expected);
+        painter.drawImage(10, 10, layer);
+        painter.end();
+
+        // The hardware scene graph blends in its own arithmetic.
+        const bool software =
+            view.rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+        const int tolerance = software ? 0 : 2;
+        int wrong = 0;
+        QString first;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = expected.pixel(x, y);
+                if (std::abs(qRed(a) - qRed(b)) > tolerance ||
+                    std::abs(qGreen(a) - qGreen(b)) > tolerance ||
+                    std::abs(qBlue(a) - qBlue(b)) > tolerance) {
+                    if (wrong++ == 0) {
+                        first = u"(%1, %2) is %3, not %4"_s.arg(x).arg(y).arg(QColor(a).name(),
+                                                                              QColor(b).name());
+                    }
+                }
+            }
+        }
+        QVERIFY2(wrong == 0, qPrintable(u"%1 pixels differ, first %2"_s.arg(wrong).arg(first)));
     }
 
     void shadowIsABlurredShapeBelowTheBox() {

@@ -147,7 +147,7 @@ FocusScope {
 
                     visible: slot.active
                     width: cardSlot.width
-                    height: slot.isAnchor ? anchorCard.implicitHeight : weaveCard.implicitHeight
+                    height: childrenRect.height
 
                     // The active card gives the slot its height, so the area can centre or
                     // scroll it.
@@ -158,48 +158,55 @@ FocusScope {
                         value: slot.height
                     }
 
-                    AnchorCard {
-                        id: anchorCard
-                        objectName: "anchorCard"
-                        visible: slot.isAnchor
-                        width: slot.width
-                        height: implicitHeight
-                        body: slot.body
-                        stats: slot.stats
-                        facets: slot.facets
-                        convergenceSummary: slot.convergenceSummary
-                        convergenceCounts: slot.convergenceCounts
-                        convergenceTone: slot.convergenceTone
-                        commitmentRecall: slot.commitmentRecall
-                        compassHint: slot.compassHint
-                        advanceHint: slot.advanceHint
-                        draftLabel: root.model.draftLabel
-                        drafting: root.model.draftingCompass
-                        screen: root.model
-                        onDraftRequested: root.model.draftCompass()
+                    // Only the card on show is built; the others stay rows of the deck until
+                    // they come up.
+                    Repeater {
+                        model: slot.active && slot.isAnchor ? 1 : 0
+
+                        delegate: AnchorCard {
+                            objectName: "anchorCard"
+                            width: slot.width
+                            height: implicitHeight
+                            body: slot.body
+                            stats: slot.stats
+                            facets: slot.facets
+                            convergenceSummary: slot.convergenceSummary
+                            convergenceCounts: slot.convergenceCounts
+                            convergenceTone: slot.convergenceTone
+                            commitmentRecall: slot.commitmentRecall
+                            compassHint: slot.compassHint
+                            advanceHint: slot.advanceHint
+                            draftLabel: root.model.draftLabel
+                            drafting: root.model.draftingCompass
+                            screen: root.model
+                            onDraftRequested: root.model.draftCompass()
+                        }
                     }
 
-                    WeaveCard {
-                        id: weaveCard
-                        objectName: "weaveCard"
-                        visible: !slot.isAnchor
-                        width: slot.width
-                        height: implicitHeight
-                        readSharpness: slot.readSharpness
-                        body: slot.body
-                        leadReceipt: slot.leadReceipt
-                        readFeedback: slot.readFeedback
-                        commitmentText: slot.commitmentText
-                        proofLabel: slot.proofLabel
-                        onProofRequested: {
-                            root.proofButton = weaveCard.proofButton;
-                            root.model.openSheet(slot.index);
-                        }
-                        onShareRequested: {
-                            root.shareButton = weaveCard.shareButton;
-                            shareMenu.at = weaveCard.shareButton.mapToItem(
-                                root, 0, weaveCard.shareButton.height + OrluneTokens.spaceXxs);
-                            root.model.openShareMenu(slot.index);
+                    Repeater {
+                        model: slot.active && !slot.isAnchor ? 1 : 0
+
+                        delegate: WeaveCard {
+                            id: weave
+                            objectName: "weaveCard"
+                            width: slot.width
+                            height: implicitHeight
+                            readSharpness: slot.readSharpness
+                            body: slot.body
+                            leadReceipt: slot.leadReceipt
+                            readFeedback: slot.readFeedback
+                            commitmentText: slot.commitmentText
+                            proofLabel: slot.proofLabel
+                            onProofRequested: {
+                                root.proofButton = weave.proofButton;
+                                root.model.openSheet(slot.index);
+                            }
+                            onShareRequested: {
+                                root.shareButton = weave.shareButton;
+                                shareMenu.at = weave.shareButton.mapToItem(
+                                    root, 0, weave.shareButton.height + OrluneTokens.spaceXxs);
+                                root.model.openShareMenu(slot.index);
+                            }
                         }
                     }
                 }
