@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,7 +28,12 @@ std::optional<QByteArray> readSmallFile(const QString& path) {
         return std::nullopt;
     }
     // Read one byte past the limit so an oversized file (or one growing while we read) is seen.
-    QByteArray bytes = file.read(maxFileSize + 1);
+    // The buffer is sized by the file, not the limit: a status file is a few hundred bytes.
+    QByteArray bytes = file.read(std::min<qint64>(info.st_size, maxFileSize) + 1);
+    if (bytes.size() > info.st_size && bytes.size() <= maxFileSize) {
+        // It grew while we read: take the rest, up to the limit.
+        bytes += file.read(maxFileSize + 1 - bytes.size());
+    }
     if (bytes.size() > maxFileSize) {
         return std::nullopt;
     }
