@@ -41,47 +41,61 @@ Item {
         fillColor: root.fill
     }
 
-    // The opaque shape the shader masks with; only its offscreen copy is ever drawn.
-    OrluneShape {
-        id: maskShape
-        anchors.fill: parent
-        visible: root.masked
-        capsule: root.capsule
-        radius: root.radius
-        fillColor: "white"
-    }
+    // Set by the mask layer below while it exists.
+    property ShaderEffectSource maskSource: null
 
-    ShaderEffectSource {
-        id: maskSource
-        sourceItem: root.masked ? maskShape : null
-        hideSource: true
-        visible: false
+    // The opaque shape the shader masks with, and its offscreen copy (only that is ever drawn),
+    // built only while a shader needs them: never on the software scene graph.
+    Repeater {
+        model: root.masked ? 1 : 0
+
+        delegate: Item {
+            width: root.width
+            height: root.height
+
+            OrluneShape {
+                id: maskShape
+                anchors.fill: parent
+                capsule: root.capsule
+                radius: root.radius
+                fillColor: "white"
+            }
+
+            ShaderEffectSource {
+                id: copy
+                sourceItem: maskShape
+                hideSource: true
+                visible: false
+                Component.onCompleted: root.maskSource = copy
+                Component.onDestruction: {
+                    if (root.maskSource === copy)
+                        root.maskSource = null;
+                }
+            }
+        }
     }
 
     Item {
         id: body
         anchors.fill: parent
         clip: true
-        layer.enabled: root.masked
+        layer.enabled: root.masked && root.maskSource !== null
         layer.effect: ShaderEffect {
-            property variant mask: maskSource
+            property variant mask: root.maskSource
             fragmentShader: "qrc:/orlune/Orlune/Kit/shaders/roundedmask.frag.qsb"
         }
     }
 
+    // Over the content: what lies outside the outline in the backdrop's colour, where no shader
+    // cuts the content, and the outline.
     OrluneShape {
-        anchors.fill: parent
-        visible: root.clipContent && root.software && root.backdrop.a > 0
-        capsule: root.capsule
-        radius: root.radius
-        outsideColor: root.backdrop
-    }
+        readonly property bool cuts: root.clipContent && root.software && root.backdrop.a > 0
 
-    OrluneShape {
         anchors.fill: parent
-        visible: root.stroked
+        visible: cuts || root.stroked
         capsule: root.capsule
         radius: root.radius
+        outsideColor: cuts ? root.backdrop : "transparent"
         strokeColor: root.stroked ? root.stroke : "transparent"
         lineWidth: root.lineWidth
     }

@@ -3,6 +3,7 @@
 #include "OrluneShapePath.h"
 
 #include <QPainter>
+#include <QtMath>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -62,7 +63,7 @@ void boxBlur(QImage& image, int width, bool horizontal) {
 
 } // namespace
 
-OrluneShadow::OrluneShadow(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+OrluneShadow::OrluneShadow(QQuickItem* parent) : OrluneStretchedItem(parent) {}
 
 QImage OrluneShadow::blurredMask(QSize size, qreal margin, qreal cornerRadius, qreal blurRadius) {
     QImage mask(size, QImage::Format_Alpha8);
@@ -87,25 +88,38 @@ QImage OrluneShadow::blurredMask(QSize size, qreal margin, qreal cornerRadius, q
     return mask;
 }
 
-void OrluneShadow::paint(QPainter* painter) {
-    const QSize size(static_cast<int>(std::ceil(width())), static_cast<int>(std::ceil(height())));
-    if (size.isEmpty()) {
+void OrluneShadow::paintAt(QPainter* painter, const QSizeF& size) const {
+    const QSize pixels(qCeil(size.width()), qCeil(size.height()));
+    if (pixels.isEmpty()) {
         return;
     }
-    if (mask_.isNull() || maskSize_ != size) {
-        mask_ = blurredMask(size, margin_, cornerRadius_, blurRadius_);
-        maskSize_ = size;
-    }
     // Tint the coverage: the mask's alpha times the colour.
-    QImage tinted(size, QImage::Format_ARGB32_Premultiplied);
+    QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
     tinted.fill(Qt::transparent);
     {
         QPainter tint(&tinted);
-        tint.drawImage(0, 0, mask_);
+        tint.drawImage(0, 0, blurredMask(pixels, margin_, cornerRadius_, blurRadius_));
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tint.fillRect(tinted.rect(), color_);
     }
     painter->drawImage(QPointF(0, offsetY_), tinted);
+}
+
+qreal OrluneShadow::cornerExtent() const {
+    int spread = 0;
+    if (blurRadius_ > 0) {
+        for (const int width : boxWidths(blurRadius_ / 2)) {
+            spread += width / 2;
+        }
+    }
+    const QRectF shape = QRectF(QPointF(), size()).adjusted(margin_, margin_, -margin_, -margin_);
+    return std::max<qreal>(margin_, 0) +
+           OrluneShapePath::cornerReach(OrluneShapePath::Kind::roundedRect, shape, cornerRadius_) +
+           spread + std::abs(offsetY_);
+}
+
+bool OrluneShadow::paintsAnything() const {
+    return color_.alpha() > 0;
 }
 
 void OrluneShadow::setMargin(qreal margin) {
@@ -144,7 +158,6 @@ void OrluneShadow::setColor(const QColor& colour) {
 }
 
 void OrluneShadow::changed() {
-    mask_ = {};
-    update();
+    repaint();
     emit shadowChanged();
 }

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "OrluneStretchedItem.h"
+
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
 #include <QtQmlIntegration/qqmlintegration.h>
 
 // A soft drop shadow of a rounded rectangle, painted in software so it looks the same with every
 // scene-graph backend. The shadow's shape is the item inset by `margin` on every side and moved
 // down by `offsetY`; give the item room (margin ≥ blur + offset) so the blur is not cut off.
-class OrluneShadow : public QQuickPaintedItem {
+class OrluneShadow : public OrluneStretchedItem {
     Q_OBJECT
     QML_ELEMENT
 
@@ -21,7 +22,7 @@ class OrluneShadow : public QQuickPaintedItem {
 public:
     explicit OrluneShadow(QQuickItem* parent = nullptr);
 
-    void paint(QPainter* painter) override;
+    void paintAt(QPainter* painter, const QSizeF& size) const override;
 
     qreal margin() const { return margin_; }
     void setMargin(qreal margin);
@@ -41,6 +42,10 @@ public:
 signals:
     void shadowChanged();
 
+protected:
+    qreal cornerExtent() const override;
+    bool paintsAnything() const override;
+
 private:
     void changed();
 
@@ -49,6 +54,4 @@ private:
     qreal blurRadius_ = 0;
     qreal offsetY_ = 0;
     QColor color_ = Qt::black;
-    QImage mask_;
-    QSize maskSize_;
 };

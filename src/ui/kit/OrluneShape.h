@@ -1,21 +1,15 @@
 #pragma once
 
 #include "OrluneShapePath.h"
+#include "OrluneStretchedItem.h"
 
 #include <QColor>
-#include <QImage>
-#include <QQuickItem>
 #include <QtQmlIntegration/qqmlintegration.h>
 
 // One layer of a rounded rectangle or capsule filling the item: the fill, the inset outline, both,
 // or what lies outside the outline. OrluneRoundedRect and OrluneCapsule stack a few of these
 // around their content.
-//
-// Only the corners differ from one row or column to the next, so the item paints a small picture
-// holding the corners and one plain row and column between them, and the scene graph stretches
-// that row and column over the rest: a card costs a few kilobytes of pixels, not a picture of its
-// whole size (and twice that while it is repainted).
-class OrluneShape : public QQuickItem {
+class OrluneShape : public OrluneStretchedItem {
     Q_OBJECT
     QML_ELEMENT
 
@@ -29,8 +23,9 @@ class OrluneShape : public QQuickItem {
 public:
     explicit OrluneShape(QQuickItem* parent = nullptr);
 
-    // Paints the whole layer filling `bounds`: what the item shows, at full size.
+    // Paints the layer filling `bounds`.
     void paintLayer(QPainter* painter, const QRectF& bounds) const;
+    void paintAt(QPainter* painter, const QSizeF& size) const override;
 
     bool capsule() const { return kind_ == OrluneShapePath::Kind::capsule; }
     void setCapsule(bool capsule);
@@ -51,14 +46,11 @@ signals:
     void shapeChanged();
 
 protected:
-    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
-    void geometryChange(const QRectF& next, const QRectF& last) override;
+    qreal cornerExtent() const override;
+    bool paintsAnything() const override;
 
 private:
     void changed();
-    // How far in from each side the corners reach, with room for their antialiasing.
-    qreal cornerExtent() const;
-    bool paintsAnything() const;
 
     OrluneShapePath::Kind kind_ = OrluneShapePath::Kind::roundedRect;
     qreal radius_ = 0;
@@ -66,5 +58,4 @@ private:
     QColor stroke_ = Qt::transparent;
     qreal lineWidth_ = 1;
     QColor outside_ = Qt::transparent;
-    bool pictureStale_ = true;
 };

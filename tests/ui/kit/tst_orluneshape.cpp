@@ -1,7 +1,7 @@
 #include "OrluneKit.h"
 #include "OrluneShadow.h"
-#include "OrluneShape.h"
 #include "OrluneShapePath.h"
+#include "OrluneStretchedItem.h"
 #include "TestHome.h"
 
 #include <QGuiApplication>
@@ -257,35 +257,49 @@ private slots:
         QVERIFY(again == first);
     }
 
-    void drawsWhatTheWholeLayerWouldPaint_data() {
+    void drawsWhatTheWholePictureWouldPaint_data() {
+        QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("properties");
         QTest::addColumn<QSizeF>("size");
 
+        const QString shape = u"OrluneShape"_s;
         const QString card = u"radius: 16; fillColor: '#2a2f3a'"_s;
-        QTest::newRow("card") << card << QSizeF(240, 180);
-        QTest::newRow("card, a fraction wide and high") << card << QSizeF(240.4, 179.6);
-        QTest::newRow("hairline") << u"radius: 12; strokeColor: '#80ffffff'; lineWidth: 1"_s
+        QTest::newRow("card") << shape << card << QSizeF(240, 180);
+        QTest::newRow("card, a fraction wide and high") << shape << card << QSizeF(240.4, 179.6);
+        QTest::newRow("hairline") << shape << u"radius: 12; strokeColor: '#80ffffff'"_s
                                   << QSizeF(200, 90);
         QTest::newRow("line wider than the radius")
-            << u"radius: 4; strokeColor: '#00ff00'; lineWidth: 9"_s << QSizeF(150, 70);
+            << shape << u"radius: 4; strokeColor: '#00ff00'; lineWidth: 9"_s << QSizeF(150, 70);
         QTest::newRow("outside, for a backdrop")
-            << u"radius: 20; outsideColor: '#123456'"_s << QSizeF(230, 120);
+            << shape << u"radius: 20; outsideColor: '#123456'"_s << QSizeF(230, 120);
         QTest::newRow("fill and outline")
-            << u"radius: 10; fillColor: 'red'; strokeColor: 'white'; lineWidth: 2"_s
+            << shape << u"radius: 10; fillColor: 'red'; strokeColor: 'white'; lineWidth: 2"_s
             << QSizeF(120, 160);
         QTest::newRow("radius too big for continuous corners")
-            << u"radius: 30; fillColor: '#c0ffffff'"_s << QSizeF(220, 70);
+            << shape << u"radius: 30; fillColor: '#c0ffffff'"_s << QSizeF(220, 70);
         QTest::newRow("wide capsule")
-            << u"capsule: true; fillColor: '#ff8800'"_s << QSizeF(250, 36);
+            << shape << u"capsule: true; fillColor: '#ff8800'"_s << QSizeF(250, 36);
         QTest::newRow("tall capsule, outlined")
-            << u"capsule: true; strokeColor: '#00ffff'; lineWidth: 2"_s << QSizeF(40, 200);
-        QTest::newRow("too small to stretch") << card << QSizeF(30, 24);
-        QTest::newRow("square corners") << u"fillColor: '#336699'"_s << QSizeF(200, 100);
+            << shape << u"capsule: true; strokeColor: '#00ffff'; lineWidth: 2"_s << QSizeF(40, 200);
+        QTest::newRow("too small to stretch") << shape << card << QSizeF(30, 24);
+        QTest::newRow("square corners") << shape << u"fillColor: '#336699'"_s << QSizeF(200, 100);
+
+        const QString shadow = u"OrluneShadow"_s;
+        QTest::newRow("shadow") << shadow
+                                << u"margin: 24; cornerRadius: 16; blurRadius: 18; offsetY: 4; "
+                                   "color: Qt.rgba(1, 1, 1, 0.5)"_s
+                                << QSizeF(270, 230);
+        QTest::newRow("shadow, no blur")
+            << shadow << u"margin: 8; cornerRadius: 10; color: 'white'"_s << QSizeF(200, 120);
+        QTest::newRow("shadow of a narrow box")
+            << shadow << u"margin: 20; cornerRadius: 16; blurRadius: 12; color: 'white'"_s
+            << QSizeF(250, 64);
     }
 
-    // The item stretches a small picture of its corners over its size: the result must be the
-    // layer painted whole, to the pixel.
-    void drawsWhatTheWholeLayerWouldPaint() {
+    // The rounded boxes and their shadows stretch a small picture of their corners over their
+    // size: what shows must be the picture painted whole, to the pixel.
+    void drawsWhatTheWholePictureWouldPaint() {
+        QFETCH(QString, type);
         QFETCH(QString, properties);
         QFETCH(QSizeF, size);
 
@@ -293,20 +307,21 @@ private slots:
         QTemporaryFile file(QDir::tempPath() + u"/layerXXXXXX.qml"_s);
         const QString qml = u"import QtQuick\nimport Orlune.Kit\n"
                             "Rectangle { width: 300; height: 300; color: 'black'\n"
-                            "OrluneShape { objectName: 'shape'; x: 10; y: 10; width: %1; "
-                            "height: %2; %3 } }"_s.arg(size.width())
+                            "%1 { objectName: 'item'; x: 10; y: 10; width: %2; "
+                            "height: %3; %4 } }"_s.arg(type)
+                                .arg(size.width())
                                 .arg(size.height())
                                 .arg(properties);
         QVERIFY(show(view, file, qml.toUtf8()));
-        const auto* shape = view.rootObject()->findChild<OrluneShape*>(u"shape"_s);
-        QVERIFY(shape);
+        const auto* item = view.rootObject()->findChild<OrluneStretchedItem*>(u"item"_s);
+        QVERIFY(item);
         const QImage shown = view.grabWindow().convertToFormat(QImage::Format_RGB32);
 
         QImage layer(qCeil(size.width()), qCeil(size.height()),
                      QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::transparent);
         QPainter painter(&layer);
-        shape->paintLayer(&painter, QRectF(QPointF(), size));
+        item->paintAt(&painter, size);
         painter.end();
         QImage expected(shown.size(), QImage::Format_RGB32);
         expected.fill(Qt::black);
