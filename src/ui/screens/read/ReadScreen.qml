@@ -15,6 +15,13 @@ FocusScope {
     // The buttons that opened the sheet and the share menu, which get the keyboard back.
     property Item proofButton
     property Item shareButton
+    // Where the share menu opens: just under the button, in this screen's coordinates.
+    property point shareMenuAt
+    readonly property bool shareMenuOpen: root.model.share.open
+    onShareMenuOpenChanged: {
+        if (root.built && !root.shareMenuOpen)
+            root.giveBackFocus(root.shareButton);
+    }
 
     // The layers' visibility settles while the screen is built; only a layer that closes later
     // hands the keyboard on.
@@ -48,7 +55,7 @@ FocusScope {
 
     // Not when the click opened a layer, which has taken the keyboard by then.
     function takeKeyboardBack() {
-        if (!sheet.visible && !onboarding.visible && !shareMenu.visible)
+        if (!sheet.visible && !onboarding.visible && !root.shareMenuOpen)
             keyTarget.forceActiveFocus();
     }
 
@@ -203,7 +210,7 @@ FocusScope {
                             }
                             onShareRequested: {
                                 root.shareButton = weave.shareButton;
-                                shareMenu.at = weave.shareButton.mapToItem(
+                                root.shareMenuAt = weave.shareButton.mapToItem(
                                     root, 0, weave.shareButton.height + OrluneTokens.spaceXxs);
                                 root.model.openShareMenu(slot.index);
                             }
@@ -278,13 +285,14 @@ FocusScope {
         }
     }
 
-    ShareMenuView {
-        id: shareMenu
-        z: 1
-        menu: root.model.share
-        onVisibleChanged: {
-            if (root.built && !shareMenu.visible)
-                root.giveBackFocus(root.shareButton);
+    // The share menu is built only while it is open.
+    Repeater {
+        model: root.shareMenuOpen ? 1 : 0
+
+        delegate: ShareMenuView {
+            z: 1
+            menu: root.model.share
+            at: root.shareMenuAt
         }
     }
 

@@ -199,6 +199,32 @@ private slots:
 
     // The sheet owns the keyboard: focus on "Done", nothing reaches the deck, Escape closes it
     // and the keyboard goes back to "See proof".
+    // The share menu by keys alone: Space on "Share" opens it with the keyboard on its first
+    // item, Tab goes round its items, Escape closes it and gives the keyboard back to "Share";
+    // opened again, it is whole again.
+    void shareMenuByKeyboard() {
+        click(u"tabRead"_s);
+        answerDeck();
+        QQuickItem* share = item(u"shareCard"_s);
+        for (int step = 0; step < 20 && window_->activeFocusItem() != share; ++step) {
+            QTest::keyClick(window_, Qt::Key_Tab);
+        }
+        QCOMPARE(window_->activeFocusItem(), share);
+        for (int round = 0; round < 2; ++round) {
+            QTest::keyClick(window_, Qt::Key_Space);
+            QTRY_VERIFY(shown(u"shareMenu"_s));
+            QTRY_COMPARE(window_->activeFocusItem(), item(u"shareSave"_s));
+            QTest::keyClick(window_, Qt::Key_Tab);
+            QCOMPARE(window_->activeFocusItem(), item(u"shareCopyImage"_s));
+            QTest::keyClick(window_, Qt::Key_Tab, Qt::ShiftModifier);
+            QCOMPARE(window_->activeFocusItem(), item(u"shareSave"_s));
+            QTest::keyClick(window_, Qt::Key_Escape);
+            QTRY_VERIFY(!shown(u"shareMenu"_s));
+            QTRY_COMPARE(window_->activeFocusItem(), share);
+        }
+        QVERIFY(dialogs_->questions.isEmpty());
+    }
+
     void receiptsSheetByMouseAndKeyboard() {
         click(u"tabRead"_s);
         answerDeck();
