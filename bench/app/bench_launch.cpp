@@ -1,8 +1,8 @@
 // Launch time and peak memory of Orlune against a minimal tray program, run alternately in the
 // same environment (the benchmarks run with a Secret Service, as on a desktop), in two kinds of
 // launch, each against its own floor:
-//  - a later launch: the status item and its menu, and no window ("--quit-when-ready" leaves
-//    once the item is set up) against the minimal tray;
+//  - a later launch, in a home where the app has run before: the status item and its menu, and
+//    no window ("--quit-when-ready" leaves once the item is set up) against the minimal tray;
 //  - a first launch in a new home: no session yet, so it opens the sign-in window; measured
 //    once that window is on screen and has drawn, against the minimal tray showing a small form
 //    window of the same size.
@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdlib.h>
 #include <string>
@@ -69,10 +70,16 @@ long peakWithWindow(const std::vector<std::string>& argv) {
 } // namespace
 
 int main() {
-    // A home and runtime folder of their own, so no running Orlune answers for the launch.
+    // A home and runtime folder of their own, so no running Orlune answers for the launch. The
+    // app has run there before: a first launch would open its window (the sign-in window, with
+    // no session) as soon as its start-up checks are in, which a launch leaving at once reaches
+    // only sometimes.
     const std::string home = newHome();
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+    std::filesystem::create_directories(home + "/.config/orlune");
+    std::ofstream(home + "/.config/orlune/Orlune.conf")
+        << "[General]\norluneHasOpenedThread=true\n";
 
     constexpr int runs = 15;
     std::vector<double> oursTime, baseTime;
