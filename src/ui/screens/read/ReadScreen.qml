@@ -22,6 +22,13 @@ FocusScope {
         if (root.built && !root.shareMenuOpen)
             root.giveBackFocus(root.shareButton);
     }
+    readonly property bool onboardingShown: root.model.onboarding.shown
+    // Set by the onboarding card while it exists.
+    property OnboardingOverlay onboardingLayer: null
+    onOnboardingShownChanged: {
+        if (root.built && !root.onboardingShown && !sheet.visible)
+            keyTarget.forceActiveFocus(Qt.OtherFocusReason);
+    }
 
     // The layers' visibility settles while the screen is built; only a layer that closes later
     // hands the keyboard on.
@@ -55,7 +62,7 @@ FocusScope {
 
     // Not when the click opened a layer, which has taken the keyboard by then.
     function takeKeyboardBack() {
-        if (!sheet.visible && !onboarding.visible && !root.shareMenuOpen)
+        if (!sheet.visible && !root.onboardingShown && !root.shareMenuOpen)
             keyTarget.forceActiveFocus();
     }
 
@@ -296,18 +303,25 @@ FocusScope {
         }
     }
 
-    OnboardingOverlay {
-        id: onboarding
-        objectName: "onboardingOverlay"
-        z: 2
-        onboarding: root.model.onboarding
-        onVisibleChanged: {
-            if (!root.built || sheet.visible)
-                return;
-            if (onboarding.visible)
-                onboarding.focusFirst();
-            else
-                keyTarget.forceActiveFocus(Qt.OtherFocusReason);
+    // The onboarding card is built only while it is up; it takes the keyboard when it comes up
+    // after the screen is built, unless the receipts sheet is over it.
+    Repeater {
+        model: root.onboardingShown ? 1 : 0
+
+        delegate: OnboardingOverlay {
+            id: layer
+            objectName: "onboardingOverlay"
+            z: 2
+            onboarding: root.model.onboarding
+            Component.onCompleted: {
+                root.onboardingLayer = layer;
+                if (root.built && !sheet.visible)
+                    layer.focusFirst();
+            }
+            Component.onDestruction: {
+                if (root.onboardingLayer === layer)
+                    root.onboardingLayer = null;
+            }
         }
     }
 
@@ -319,8 +333,8 @@ FocusScope {
         onVisibleChanged: {
             if (!root.built || sheet.visible)
                 return;
-            if (onboarding.visible)
-                onboarding.focusFirst();
+            if (root.onboardingLayer)
+                root.onboardingLayer.focusFirst();
             else
                 root.giveBackFocus(root.proofButton);
         }
