@@ -213,6 +213,13 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             QTest::keyClick(window_, Qt::Key_Space);
             QTRY_VERIFY(shown(u"shareMenu"_s));
+            // Just under the button.
+            const QRectF button = share->mapRectToScene(share->boundingRect());
+            QQuickItem* menu = item(u"shareMenu"_s);
+            const QRectF opened = menu->mapRectToScene(menu->boundingRect());
+            QVERIFY2(opened.top() >= button.bottom() && opened.top() <= button.bottom() + 16 &&
+                         opened.left() <= button.left() + 1 && opened.right() > button.left(),
+                     qPrintable(u"menu at %1, %2"_s.arg(opened.left()).arg(opened.top())));
             QTRY_COMPARE(window_->activeFocusItem(), item(u"shareSave"_s));
             QTest::keyClick(window_, Qt::Key_Tab);
             QCOMPARE(window_->activeFocusItem(), item(u"shareCopyImage"_s));
