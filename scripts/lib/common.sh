@@ -11,7 +11,8 @@ PACKAGES=(
     qt6-httpserver-dev qt6-websockets-dev
     libsecret-1-dev gnome-keyring dbus-daemon dbus-bin libsecret-tools
     python3 python3-dbusmock
-    qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtquick qml6-module-qtqml-workerscript
+    qt6-declarative-dev qt6-declarative-private-dev qt6-declarative-dev-tools qml6-module-qtquick
+    qml6-module-qtqml-workerscript
     qml6-module-qtquick-window fonts-material-design-icons-iconfont
     qml6-module-qtqml qt6-shadertools-dev qt6-shader-baker
     fonts-dejavu-core fonts-noto-color-emoji

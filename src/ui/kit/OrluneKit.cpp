@@ -1,5 +1,7 @@
 #include "OrluneKit.h"
 
+#include "OrluneAccessibleItems.h"
+
 #include <QQmlEngine>
 
 // Generated with the Orlune.Kit QML module. Registering by hand keeps the static library's types
@@ -15,6 +17,7 @@ QString importPath() {
 void prepareEngine(QQmlEngine* engine) {
     static const bool registered = [] {
         qml_register_types_Orlune_Kit();
+        OrluneAccessibleItems::install();
         return true;
     }();
     Q_UNUSED(registered);

@@ -58,6 +58,17 @@ Rectangle {
 
 } // namespace
 
+// The class names that reached this factory: ones no factory installed after it answered for.
+QStringList& unansweredClasses() {
+    static QStringList names;
+    return names;
+}
+
+QAccessibleInterface* recordUnanswered(const QString& className, QObject*) {
+    unansweredClasses() << className;
+    return nullptr;
+}
+
 class ComponentsTest : public KitSceneTest {
     Q_OBJECT
 
@@ -70,7 +81,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { writeScene(scene); }
+    void initTestCase() {
+        writeScene(scene);
+        // Before any window, so that every other factory is asked first.
+        QAccessible::installFactory(recordUnanswered);
+    }
     void init() { openScene(); }
     void cleanup() { closeScene(); }
 
@@ -179,6 +194,15 @@ private slots:
         QVERIFY(accessible);
         QCOMPARE(int(accessible->role()), role);
         QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+    }
+
+    // Qt keeps, for good, every class name an accessibility lookup passes unanswered, and a QML
+    // type's class name is new in every engine: the lookups made while a scene is built end at
+    // each item's own class, so windows built again and again leave no names behind.
+    void accessibleLookupsEndAtTheItemsOwnClass() {
+        QVERIFY(QAccessible::queryAccessibleInterface(item(u"plain"_s)));
+        const QStringList qmlTypes = unansweredClasses().filter(u"_QML"_s);
+        QVERIFY2(qmlTypes.isEmpty(), qPrintable(qmlTypes.join(u", "_s)));
     }
 
     // Typing past the editor's height scrolls it so the caret stays in view, at the bottom line
