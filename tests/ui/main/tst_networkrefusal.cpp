@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -146,6 +147,16 @@ private slots:
         QTest::newRow("request from a script") << scriptRequestScene << u"/beacon"_s;
     }
 
+    // Whether an item of the scene (a Loader or an Image) is still loading its source.
+    static bool stillLoading(QObject* root) {
+        constexpr int loading = 2; // Loader.Loading and Image.Loading
+        const QList<QObject*> all = root->findChildren<QObject*>();
+        return std::any_of(all.begin(), all.end(), [](const QObject* object) {
+            const QVariant status = object->property("status");
+            return status.isValid() && status.toInt() == loading;
+        });
+    }
+
     void screensFetchNothing() {
         QFETCH(QByteArray, scene);
         QFETCH(QString, path);
@@ -168,6 +179,9 @@ private slots:
             QQuickView view;
             show(view, url(u"/unprepared"_s));
             QTRY_VERIFY(paths_.contains(u"/unprepared"_s + path));
+            // A loader or image torn down mid-load leaves Qt's half-loaded data behind, which
+            // the leak check would report: let whatever was asked for finish first.
+            QTRY_VERIFY(!stillLoading(view.rootObject()));
         }
         QQuickView view;
         OrluneScreens::prepareEngine(view.engine());
