@@ -200,9 +200,20 @@ desktop_stop() {
     wait 2>/dev/null || true
 }
 
-# Saves the whole screen as DIR/NAME.png.
+# Saves the whole screen as DIR/NAME.png. xwd walks the window tree and fails with BadWindow when
+# a window (a notification, a menu) closes while it does, so it gets a few tries.
 shot() {
-    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$SHOTS/$1.png" 2>/dev/null
+    local try
+    for try in 1 2 3; do
+        if xwd -root -silent >"$SHOTS/$1.xwd" 2>/dev/null; then
+            xwdtopnm <"$SHOTS/$1.xwd" 2>/dev/null | pnmtopng >"$SHOTS/$1.png" 2>/dev/null
+            rm -f "$SHOTS/$1.xwd"
+            return
+        fi
+        sleep 0.3
+    done
+    rm -f "$SHOTS/$1.xwd"
+    return 1
 }
 
 # A home folder for the app: the stand-in companion, the sync launcher and the app on PATH (in
