@@ -4,10 +4,6 @@
 
 OrluneShape::OrluneShape(QQuickItem* parent) : OrluneStretchedItem(parent) {}
 
-void OrluneShape::paintAt(QPainter* painter, const QSizeF& size) const {
-    paintLayer(painter, QRectF(QPointF(), size));
-}
-
 qreal OrluneShape::cornerExtent() const {
     const qreal reach = OrluneShapePath::cornerReach(kind_, QRectF(QPointF(), size()), radius_);
     // An outline's inner edge curves no further in than the outer one, unless the line is wider.
@@ -18,7 +14,8 @@ bool OrluneShape::paintsAnything() const {
     return fill_.alpha() > 0 || outside_.alpha() > 0 || (stroke_.alpha() > 0 && lineWidth_ > 0);
 }
 
-void OrluneShape::paintLayer(QPainter* painter, const QRectF& bounds) const {
+void OrluneShape::paintAt(QPainter* painter, const QSizeF& size) const {
+    const QRectF bounds(QPointF(), size);
     painter->setRenderHint(QPainter::Antialiasing);
     if (fill_.alpha() > 0) {
         painter->fillPath(OrluneShapePath::outline(kind_, bounds, radius_), fill_);

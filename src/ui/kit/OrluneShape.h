@@ -23,8 +23,6 @@ class OrluneShape : public OrluneStretchedItem {
 public:
     explicit OrluneShape(QQuickItem* parent = nullptr);
 
-    // Paints the layer filling `bounds`.
-    void paintLayer(QPainter* painter, const QRectF& bounds) const;
     void paintAt(QPainter* painter, const QSizeF& size) const override;
 
     bool capsule() const { return kind_ == OrluneShapePath::Kind::capsule; }
