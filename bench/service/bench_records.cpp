@@ -1,7 +1,8 @@
 // Times reading large decks of moments, compact as the service sends them: QJsonDocument::fromJson
-// of the bytes alone against fromJson plus the records, in the same run, and prints the ratio of
-// the medians for each deck and how that ratio changes from the smallest deck to the largest.
-//   bench_records [moments[:runs]]...   (default 1800:21 4000:15 17500:7)
+// of the bytes alone against fromJson plus the records, in the same run, in pairs. Prints for each
+// deck the medians and the median of the pairs' ratios, which is held against the limit, and how
+// that ratio changes from the smallest deck to the largest.
+//   bench_records [moments[:runs]]...   (default 1800:21 4000:15 17500:9)
 #include "JsonRead.h"
 #include "Measure.h"
 #include "ThreadMoment.h"
@@ -120,7 +121,9 @@ struct Result {
     double megabytes = 0;
     double baseline = 0;
     double records = 0;
-    double ratio() const { return records / baseline; }
+    // The median of each pair's ratio: the machine's speed drifts, and one pair is timed within a
+    // second, so its two runs see the same machine where two medians may not.
+    double ratio = 0;
 };
 
 // Medians in milliseconds, or none when the records did not keep every moment.
@@ -132,6 +135,7 @@ std::optional<Result> measure(const Deck& deck) {
     };
     std::vector<double> baseline;
     std::vector<double> records;
+    std::vector<double> ratios;
     qsizetype kept = 0;
     // Alternate the two measurements so drift in the machine's load hits both alike. Each one's
     // results are freed after its clock stops and before the other starts.
@@ -150,6 +154,7 @@ std::optional<Result> measure(const Deck& deck) {
             const QList<ThreadMoment> parsed =
                 ThreadMoment::parseList(JsonRead::objects(answer, u"moments"));
             records.push_back(elapsedMs(start));
+            ratios.push_back(records.back() / baseline.back());
             kept = parsed.size();
         }
     }
@@ -158,7 +163,8 @@ std::optional<Result> measure(const Deck& deck) {
                      deck.moments);
         return std::nullopt;
     }
-    return Result{bytes.size() / 1e6, bench::median(baseline), bench::median(records)};
+    return Result{bytes.size() / 1e6, bench::median(baseline), bench::median(records),
+                  bench::median(ratios)};
 }
 
 // "moments" or "moments:runs".
@@ -181,7 +187,7 @@ std::optional<Deck> deckArgument(const char* text) {
 int main(int argc, char** argv) {
     constexpr double limit = 2.0;
     // About 5, 11 and 50 MB; fewer runs on the larger decks keep the whole run near a minute.
-    std::vector<Deck> decks{{1800, 21}, {4000, 15}, {17500, 7}};
+    std::vector<Deck> decks{{1800, 21}, {4000, 15}, {17500, 9}};
     if (argc > 1) {
         decks.clear();
         for (int i = 1; i < argc; ++i) {
@@ -205,7 +211,9 @@ int main(int argc, char** argv) {
                     result->megabytes, deck.runs);
         bench::report("fromJson + records vs fromJson (median)", result->records, result->baseline,
                       "ms");
-        withinLimit = withinLimit && result->ratio() <= limit;
+        std::printf("%-40s ratio %.2f  limit %.1f%s\n", "median of the pairs' ratios",
+                    result->ratio, limit, result->ratio <= limit ? "" : "  ABOVE");
+        withinLimit = withinLimit && result->ratio <= limit;
         results.push_back(*result);
     }
     if (results.size() > 1) {
@@ -213,7 +221,7 @@ int main(int argc, char** argv) {
             results.begin(), results.end(),
             [](const Result& a, const Result& b) { return a.megabytes < b.megabytes; });
         std::printf("ratio on the largest deck / ratio on the smallest: %.2f\n",
-                    largest->ratio() / smallest->ratio());
+                    largest->ratio / smallest->ratio);
     }
     std::printf("limit %.1f: %s\n", limit, withinLimit ? "met" : "exceeded");
     return withinLimit ? 0 : 1;

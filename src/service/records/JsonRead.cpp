@@ -1,21 +1,119 @@
 #include "JsonRead.h"
 
 #include "JsonFile.h"
+#include "RecurringStrings.h"
 
 #include <QJsonArray>
+#include <cstring>
+
+// A document's own storage, read in place. Qt offers no way to see a member's key or a string's
+// text without a copy into a new QString, and on a large deck those copies, of keys that are only
+// compared and of values that recur, were most of the time the records took.
+#include <QtCore/private/qjson_p.h>
 
 namespace JsonRead {
 
 namespace {
 
-// The member read in place: QJsonObject::value would build a QJsonValue holding a reference on
-// the object's storage, which costs more than the lookup on a large deck.
-Member member(const QJsonObject& object, QStringView key) {
-    const QJsonObject::const_iterator found = object.constFind(key);
-    if (found == object.constEnd()) {
+// A string as its document holds it, without a copy: ASCII or UTF-8 bytes, or UTF-16.
+struct StoredString {
+    enum class Form { Ascii, Utf8, Utf16 };
+
+    const char* data = nullptr;
+    qsizetype bytes = 0;
+    Form form = Form::Ascii;
+
+    QLatin1StringView latin1() const { return {data, bytes}; }
+    QStringView utf16() const {
+        return {reinterpret_cast<const char16_t*>(data), bytes / qsizetype(sizeof(char16_t))};
+    }
+};
+
+// The string at an element of a document, none when the element holds another type.
+std::optional<StoredString> storedString(const QCborContainerPrivate* container, qsizetype index) {
+    const QtCbor::Element& element = container->elements.at(index);
+    if (element.type != QCborValue::String) {
         return std::nullopt;
     }
-    return *found;
+    const QtCbor::ByteData* bytes = container->byteData(element);
+    if (bytes == nullptr) {
+        return StoredString{};
+    }
+    using Form = StoredString::Form;
+    const Form form = (element.flags & QtCbor::Element::StringIsUtf16)   ? Form::Utf16
+                      : (element.flags & QtCbor::Element::StringIsAscii) ? Form::Ascii
+                                                                         : Form::Utf8;
+    return StoredString{bytes->byte(), bytes->len, form};
+}
+
+std::optional<StoredString> storedString(QJsonValueConstRef value) {
+    return storedString(QJsonPrivate::Value::container(value),
+                        QJsonPrivate::Value::indexHelper(value));
+}
+
+// The containing object's storage, whose elements alternate keys and values.
+const QCborContainerPrivate* storage(QJsonValueConstRef member) {
+    return QJsonPrivate::Value::container(member);
+}
+
+// Whether a key equals an ASCII name. Bytes that are not UTF-16 are compared as they are, which
+// is exact against ASCII whether they are ASCII or UTF-8.
+bool equalsName(const StoredString& key, const QByteArray& name) {
+    if (key.form == StoredString::Form::Utf16) {
+        return key.utf16() == QLatin1StringView(name);
+    }
+    return key.bytes == name.size() && std::memcmp(key.data, name.constData(), key.bytes) == 0;
+}
+
+bool equalsKey(const StoredString& stored, QStringView key) {
+    switch (stored.form) {
+    case StoredString::Form::Ascii:
+        return stored.latin1() == key;
+    case StoredString::Form::Utf16:
+        return stored.utf16() == key;
+    case StoredString::Form::Utf8:
+        break;
+    }
+    return QString::fromUtf8(stored.data, stored.bytes) == key;
+}
+
+thread_local RecurringStrings recurring;
+
+QString text(const StoredString& stored) {
+    switch (stored.form) {
+    case StoredString::Form::Ascii:
+        return recurring.get(stored.latin1());
+    case StoredString::Form::Utf16:
+        return stored.utf16().toString();
+    case StoredString::Form::Utf8:
+        break;
+    }
+    return QString::fromUtf8(stored.data, stored.bytes);
+}
+
+std::optional<StoredString> storedString(const Member& member) {
+    return member ? storedString(*member) : std::nullopt;
+}
+
+// The member read in place: QJsonObject::value would build a QJsonValue holding a reference on
+// the object's storage, which costs more than the lookup on a large deck. A small object's keys
+// are compared in turn, the ASCII ones (all the service sends) as Latin-1, cheaper than the
+// search's UTF-8 comparison.
+Member member(const QJsonObject& object, QStringView key) {
+    constexpr qsizetype scanned = 8;
+    if (object.size() > scanned) {
+        const QJsonObject::const_iterator found = object.constFind(key);
+        return found == object.constEnd() ? Member() : Member(*found);
+    }
+    const auto end = object.constEnd();
+    auto value = object.constBegin();
+    for (qsizetype index = 0; value != end; index += 2, ++value) {
+        const std::optional<StoredString> name = storedString(storage(*value), index);
+        if (name && equalsKey(*name, key)) {
+            return *value;
+        }
+    }
+    return std::nullopt;
 }
 
 // Every element has the wanted type; an empty array qualifies.
@@ -39,10 +137,11 @@ std::optional<QString> optionalString(const QJsonObject& object, QStringView key
 }
 
 std::optional<QString> optionalString(const Member& member) {
-    if (!member || !member->isString()) {
+    const std::optional<StoredString> stored = storedString(member);
+    if (!stored) {
         return std::nullopt;
     }
-    return member->toString();
+    return text(*stored);
 }
 
 QString string(const QJsonObject& object, QStringView key, const QString& fallback) {
@@ -50,8 +149,17 @@ QString string(const QJsonObject& object, QStringView key, const QString& fallba
 }
 
 QString string(const Member& member, const QString& fallback) {
-    // toString answers the fallback for any other type, without a separate look at the type.
-    return member ? member->toString(fallback) : fallback;
+    const std::optional<StoredString> stored = storedString(member);
+    return stored ? text(*stored) : fallback;
+}
+
+DeferredText deferredString(const Member& member) {
+    return storedString(member) ? DeferredText(*member) : DeferredText();
+}
+
+bool isNonEmptyString(const Member& member) {
+    const std::optional<StoredString> stored = storedString(member);
+    return stored && stored->bytes > 0;
 }
 
 std::optional<qint64> optionalInteger(const QJsonValue& value) {
@@ -133,9 +241,41 @@ QStringList strings(const Member& member) {
     }
     result.reserve(elements.size());
     for (const auto element : elements) {
-        result.append(element.toString());
+        result.append(text(*storedString(element)));
     }
     return result;
 }
+
+namespace detail {
+
+void findMembers(const QJsonObject& object, const QByteArray* sorted, const std::size_t* index,
+                 std::size_t count, Member* members) {
+    auto value = object.constBegin();
+    const auto end = object.constEnd();
+    if (value == end) {
+        return;
+    }
+    // The keys come sorted, so the names from the one after the last found are tried first, and
+    // the earlier ones only when none of those matches.
+    const QCborContainerPrivate* container = storage(*value);
+    const auto next = [count](std::size_t rank) { return rank + 1 == count ? 0 : rank + 1; };
+    std::size_t cursor = 0;
+    for (qsizetype key = 0; value != end; key += 2, ++value) {
+        const std::optional<StoredString> name = storedString(container, key);
+        if (!name) {
+            continue;
+        }
+        std::size_t rank = cursor;
+        for (std::size_t tried = 0; tried < count; ++tried, rank = next(rank)) {
+            if (equalsName(*name, sorted[rank])) {
+                members[index[rank]].emplace(*value);
+                cursor = next(rank);
+                break;
+            }
+        }
+    }
+}
+
+} // namespace detail
 
 } // namespace JsonRead

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QCborMap>
-#include <QCborValue>
+#include "DeferredText.h"
+
+#include <QByteArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -28,6 +29,10 @@ std::optional<QString> optionalString(const QJsonObject& object, QStringView key
 std::optional<QString> optionalString(const Member& member);
 QString string(const QJsonObject& object, QStringView key, const QString& fallback = {});
 QString string(const Member& member, const QString& fallback = {});
+// The member's text, made a string only when read; empty unless the member is a string.
+DeferredText deferredString(const Member& member);
+// Whether the member is a string of one character or more, told without copying it.
+bool isNonEmptyString(const Member& member);
 
 // A JSON number with an integral value within 64 bits.
 std::optional<qint64> optionalInteger(const QJsonValue& value);
@@ -51,10 +56,17 @@ QList<QJsonObject> objects(const Member& member);
 QStringList strings(const QJsonObject& object, QStringView key);
 QStringList strings(const Member& member);
 
+namespace detail {
+// Sets members[index[rank]] for each member of object whose key equals sorted[rank]; see Members.
+void findMembers(const QJsonObject& object, const QByteArray* sorted, const std::size_t* index,
+                 std::size_t count, Member* members);
+} // namespace detail
+
+template <std::size_t Count> class Members;
+
 // The names of the members a record reads, listed in the order of the record's enumeration of
-// them, so that Members can be indexed by that enumeration. Held as CBOR strings: a JSON object
-// shares its storage with a QCborMap, whose keys compare with these without being copied into a
-// QString first, as QJsonObject's iterator would.
+// them, so that Members can be indexed by that enumeration. The names are ASCII, and are kept
+// sorted the way QJsonObject sorts its keys.
 template <std::size_t Count> class Keys {
 public:
     explicit Keys(const std::array<QStringView, Count>& names) {
@@ -64,32 +76,20 @@ public:
                   [&names](std::size_t a, std::size_t b) { return less(names[a], names[b]); });
         for (std::size_t rank = 0; rank < Count; ++rank) {
             index_[rank] = order[rank];
-            sorted_[rank] = QCborValue(names[order[rank]]);
+            sorted_[rank] = names[order[rank]].toLatin1();
         }
-    }
-
-    // The position of the name equal to key, Count for none. An object's members come sorted by
-    // key, so the names from the one after the last found (cursor, a rank in key order) are
-    // tried first, and the earlier ones only when none of those matches.
-    std::size_t indexOf(const QCborValue& key, std::size_t& cursor) const {
-        for (std::size_t tried = 0; tried < Count; ++tried) {
-            const std::size_t rank = (cursor + tried) % Count;
-            if (key == sorted_[rank]) {
-                cursor = rank + 1;
-                return index_[rank];
-            }
-        }
-        return Count;
     }
 
 private:
+    friend class Members<Count>;
+
     // By UTF-16 code unit, the order QJsonObject keeps its keys in.
     static bool less(QStringView a, QStringView b) {
         return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(),
                                             b.utf16() + b.size());
     }
 
-    std::array<QCborValue, Count> sorted_;
+    std::array<QByteArray, Count> sorted_;
     std::array<std::size_t, Count> index_{};
 };
 
@@ -99,17 +99,8 @@ private:
 template <std::size_t Count> class Members {
 public:
     Members(const QJsonObject& object, const Keys<Count>& keys) {
-        // The same elements seen as CBOR, for their keys; the values are read through the JSON
-        // iterator, which walks them in the same order.
-        const QCborMap map = QCborMap::fromJsonObject(object);
-        std::size_t cursor = 0;
-        auto value = object.constBegin();
-        for (auto key = map.constBegin(), end = map.constEnd(); key != end; ++key, ++value) {
-            const std::size_t index = keys.indexOf(key.key(), cursor);
-            if (index < Count) {
-                members_[index].emplace(value.value());
-            }
-        }
+        detail::findMembers(object, keys.sorted_.data(), keys.index_.data(), Count,
+                            members_.data());
     }
 
     const Member& operator[](std::size_t index) const { return members_[index]; }

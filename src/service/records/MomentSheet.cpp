@@ -62,16 +62,16 @@ MomentReceipt MomentReceipt::parse(const QJsonObject& object) {
     receipt.proofType_ = JsonRead::string(members[ReceiptKey::ProofType]);
     receipt.proofStrength_ = JsonRead::string(members[ReceiptKey::ProofStrength]);
     receipt.claimSupport_ = JsonRead::string(members[ReceiptKey::ClaimSupport]);
-    receipt.supports_ = JsonRead::string(members[ReceiptKey::Supports]);
-    receipt.text_ = JsonRead::string(members[ReceiptKey::Text]);
+    receipt.supports_ = JsonRead::deferredString(members[ReceiptKey::Supports]);
+    receipt.text_ = JsonRead::deferredString(members[ReceiptKey::Text]);
     return receipt;
 }
 
 MomentSheet MomentSheet::parse(const QJsonObject& object) {
     const JsonRead::Members<SheetKey::Count> members(object, sheetKeys);
     MomentSheet sheet;
-    sheet.whatWeSaw_ = JsonRead::string(members[SheetKey::WhatWeSaw]);
-    sheet.read_ = JsonRead::string(members[SheetKey::Read]);
+    sheet.whatWeSaw_ = JsonRead::deferredString(members[SheetKey::WhatWeSaw]);
+    sheet.read_ = JsonRead::deferredString(members[SheetKey::Read]);
     sheet.lens_ = JsonRead::string(members[SheetKey::Lens]);
     const QList<QJsonObject> receipts = JsonRead::objects(members[SheetKey::Receipts]);
     sheet.receipts_.reserve(receipts.size());

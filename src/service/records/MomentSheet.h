@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DeferredText.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -19,8 +21,8 @@ public:
     const QString& proofType() const { return proofType_; }
     const QString& proofStrength() const { return proofStrength_; }
     const QString& claimSupport() const { return claimSupport_; }
-    const QString& supports() const { return supports_; }
-    const QString& text() const { return text_; }
+    QString supports() const { return supports_.toString(); }
+    QString text() const { return text_.toString(); }
 
     bool operator==(const MomentReceipt&) const = default;
 
@@ -32,8 +34,8 @@ private:
     QString proofType_;
     QString proofStrength_;
     QString claimSupport_;
-    QString supports_;
-    QString text_;
+    DeferredText supports_;
+    DeferredText text_;
 };
 
 // The detail sheet of a moment. The default sheet is the one read from an empty object.
@@ -42,8 +44,8 @@ public:
     MomentSheet() = default;
     static MomentSheet parse(const QJsonObject& object);
 
-    const QString& whatWeSaw() const { return whatWeSaw_; }
-    const QString& read() const { return read_; }
+    QString whatWeSaw() const { return whatWeSaw_.toString(); }
+    QString read() const { return read_.toString(); }
     const QString& lens() const { return lens_; }
     const QList<MomentReceipt>& receipts() const { return receipts_; }
     // From the sheet's "meta" object; the key of the moment's provenance trace.
@@ -52,8 +54,8 @@ public:
     bool operator==(const MomentSheet&) const = default;
 
 private:
-    QString whatWeSaw_;
-    QString read_;
+    DeferredText whatWeSaw_;
+    DeferredText read_;
     QString lens_;
     QList<MomentReceipt> receipts_;
     std::optional<QString> traceNodeId_;

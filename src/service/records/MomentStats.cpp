@@ -74,7 +74,7 @@ std::optional<CompassDrift> CompassDrift::parse(const std::optional<QJsonObject>
     drift.streak_ = JsonRead::integer(members[DriftKey::Streak]);
     drift.streakDirection_ = JsonRead::string(members[DriftKey::StreakDirection], u"toward"_s);
     drift.marks_ = JsonRead::strings(members[DriftKey::Marks]);
-    drift.summary_ = JsonRead::string(members[DriftKey::Summary]);
+    drift.summary_ = JsonRead::deferredString(members[DriftKey::Summary]);
     return drift;
 }
 
@@ -83,8 +83,7 @@ std::optional<Convergence> Convergence::parse(const std::optional<QJsonObject>& 
         return std::nullopt;
     }
     const JsonRead::Members<ConvergenceKey::Count> members(*object, convergenceKeys);
-    QString summary = JsonRead::string(members[ConvergenceKey::Summary]);
-    if (summary.isEmpty()) {
+    if (!JsonRead::isNonEmptyString(members[ConvergenceKey::Summary])) {
         return std::nullopt;
     }
     Convergence convergence;
@@ -93,7 +92,7 @@ std::optional<Convergence> Convergence::parse(const std::optional<QJsonObject>& 
     convergence.away_ = JsonRead::integer(members[ConvergenceKey::Away]);
     convergence.streak_ = JsonRead::integer(members[ConvergenceKey::Streak]);
     convergence.direction_ = JsonRead::string(members[ConvergenceKey::Direction], u"holding"_s);
-    convergence.summary_ = std::move(summary);
+    convergence.summary_ = JsonRead::deferredString(members[ConvergenceKey::Summary]);
     return convergence;
 }
 
@@ -102,13 +101,12 @@ QList<FacetConvergence> FacetConvergence::parseList(const QList<QJsonObject>& ob
     list.reserve(objects.size());
     for (const QJsonObject& object : objects) {
         const JsonRead::Members<FacetKey::Count> members(object, facetKeys);
-        QString summary = JsonRead::string(members[FacetKey::Summary]);
-        if (summary.isEmpty()) {
+        if (!JsonRead::isNonEmptyString(members[FacetKey::Summary])) {
             continue;
         }
         FacetConvergence facet;
         facet.facet_ = JsonRead::string(members[FacetKey::Facet]);
-        facet.summary_ = std::move(summary);
+        facet.summary_ = JsonRead::deferredString(members[FacetKey::Summary]);
         facet.streakDir_ = JsonRead::string(members[FacetKey::StreakDir]);
         facet.direction_ = JsonRead::string(members[FacetKey::Direction], u"holding"_s);
         list.append(std::move(facet));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DeferredText.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -41,7 +43,7 @@ public:
     qint64 streak() const { return streak_; }
     const QString& streakDirection() const { return streakDirection_; }
     const QStringList& marks() const { return marks_; }
-    const QString& summary() const { return summary_; }
+    QString summary() const { return summary_.toString(); }
 
     bool operator==(const CompassDrift&) const = default;
 
@@ -54,7 +56,7 @@ private:
     qint64 streak_ = 0;
     QString streakDirection_;
     QStringList marks_;
-    QString summary_;
+    DeferredText summary_;
 };
 
 // Week-over-week convergence of a moment.
@@ -68,7 +70,7 @@ public:
     qint64 away() const { return away_; }
     qint64 streak() const { return streak_; }
     const QString& direction() const { return direction_; }
-    const QString& summary() const { return summary_; }
+    QString summary() const { return summary_.toString(); }
 
     bool operator==(const Convergence&) const = default;
 
@@ -80,7 +82,7 @@ private:
     qint64 away_ = 0;
     qint64 streak_ = 0;
     QString direction_;
-    QString summary_;
+    DeferredText summary_;
 };
 
 // Convergence of one facet; told apart from the others by its facet.
@@ -90,7 +92,7 @@ public:
     static QList<FacetConvergence> parseList(const QList<QJsonObject>& objects);
 
     const QString& facet() const { return facet_; }
-    const QString& summary() const { return summary_; }
+    QString summary() const { return summary_.toString(); }
     const QString& streakDir() const { return streakDir_; }
     const QString& direction() const { return direction_; }
     bool isAway() const;
@@ -101,7 +103,7 @@ private:
     FacetConvergence() = default;
 
     QString facet_;
-    QString summary_;
+    DeferredText summary_;
     QString streakDir_;
     QString direction_;
 };

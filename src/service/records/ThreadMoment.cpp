@@ -80,8 +80,8 @@ std::optional<ThreadMoment> ThreadMoment::parse(const QJsonObject& object) {
     moment.id_ = std::move(*id);
     moment.kind_ = JsonRead::string(members[Key::Kind], u"moment"_s);
     moment.chip_ = JsonRead::string(members[Key::Chip]);
-    moment.heading_ = JsonRead::string(members[Key::Heading]);
-    moment.body_ = JsonRead::string(members[Key::Body]);
+    moment.heading_ = JsonRead::deferredString(members[Key::Heading]);
+    moment.body_ = JsonRead::deferredString(members[Key::Body]);
     moment.threadType_ = JsonRead::string(members[Key::ThreadType]);
     moment.cardRole_ = JsonRead::string(members[Key::CardRole]);
     moment.votePrompt_ = JsonRead::string(members[Key::VotePrompt]);
@@ -102,11 +102,11 @@ std::optional<ThreadMoment> ThreadMoment::parse(const QJsonObject& object) {
         JsonRead::optionalString(JsonRead::object(members[Key::ReadCheck]), u"verdict");
     moment.readFeedback_ = JsonRead::optionalString(members[Key::ReadFeedback]);
     moment.readSharpness_ = JsonRead::optionalString(members[Key::ReadSharpness]);
-    moment.compassHint_ = JsonRead::optionalString(members[Key::CompassHint]);
+    moment.compassHint_ = JsonRead::deferredString(members[Key::CompassHint]);
     moment.commitPrompt_ = JsonRead::optionalString(members[Key::CommitPrompt]);
     moment.commitmentText_ =
         JsonRead::optionalString(JsonRead::object(members[Key::Commitment]), u"text");
-    moment.commitmentRecall_ = JsonRead::optionalString(members[Key::CommitmentRecall]);
+    moment.commitmentRecall_ = JsonRead::deferredString(members[Key::CommitmentRecall]);
     moment.sheet_ = MomentSheet::parse(sheet);
     return moment;
 }
@@ -136,8 +136,8 @@ QString ThreadMoment::label() const {
     if (!chip_.isEmpty()) {
         return chip_;
     }
-    if (!heading_.isEmpty()) {
-        return heading_;
+    if (QString heading = heading_.toString(); !heading.isEmpty()) {
+        return heading;
     }
     return u"moment"_s;
 }

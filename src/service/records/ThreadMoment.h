@@ -21,8 +21,8 @@ public:
     const QString& id() const { return id_; }
     const QString& kind() const { return kind_; }
     const QString& chip() const { return chip_; }
-    const QString& heading() const { return heading_; }
-    const QString& body() const { return body_; }
+    QString heading() const { return heading_.toString(); }
+    QString body() const { return body_.toString(); }
     const QString& threadType() const { return threadType_; }
     const QString& cardRole() const { return cardRole_; }
     const QString& votePrompt() const { return votePrompt_; }
@@ -40,10 +40,10 @@ public:
     const std::optional<QString>& readVerdict() const { return readVerdict_; }
     const std::optional<QString>& readFeedback() const { return readFeedback_; }
     const std::optional<QString>& readSharpness() const { return readSharpness_; }
-    const std::optional<QString>& compassHint() const { return compassHint_; }
+    std::optional<QString> compassHint() const { return compassHint_.optional(); }
     const std::optional<QString>& commitPrompt() const { return commitPrompt_; }
     const std::optional<QString>& commitmentText() const { return commitmentText_; }
-    const std::optional<QString>& commitmentRecall() const { return commitmentRecall_; }
+    std::optional<QString> commitmentRecall() const { return commitmentRecall_.optional(); }
     const MomentSheet& sheet() const { return sheet_; }
 
     // The short name of the card: "compass", "this week", "caught up", else chip, heading or
@@ -60,8 +60,8 @@ private:
     QString id_;
     QString kind_;
     QString chip_;
-    QString heading_;
-    QString body_;
+    DeferredText heading_;
+    DeferredText body_;
     QString threadType_;
     QString cardRole_;
     QString votePrompt_;
@@ -78,9 +78,9 @@ private:
     std::optional<QString> readVerdict_;
     std::optional<QString> readFeedback_;
     std::optional<QString> readSharpness_;
-    std::optional<QString> compassHint_;
+    DeferredText compassHint_;
     std::optional<QString> commitPrompt_;
     std::optional<QString> commitmentText_;
-    std::optional<QString> commitmentRecall_;
+    DeferredText commitmentRecall_;
     MomentSheet sheet_;
 };

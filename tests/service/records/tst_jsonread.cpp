@@ -35,6 +35,13 @@ private slots:
         QTest::newRow("empty string is present") << QByteArray(R"("")") << std::optional(u""_s);
         QTest::newRow("non-ASCII") << QByteArray(R"("caf\u00e9 \ud83d\ude00")")
                                    << std::optional(u"caf\u00e9 \U0001F600"_s);
+        QTest::newRow("non-ASCII, unescaped") << QByteArray("\"caf\xc3\xa9 \xf0\x9f\x98\x80\"")
+                                              << std::optional(u"caf\u00e9 \U0001F600"_s);
+        QTest::newRow("escaped ASCII")
+            << QByteArray("\"a\\u0062c\\t\\\"\"") << std::optional(u"abc\t\""_s);
+        QTest::newRow("longer than a recurring value")
+            << QByteArray(R"("you kept coming back to the move")")
+            << std::optional(u"you kept coming back to the move"_s);
         QTest::newRow("missing") << QByteArray() << std::optional<QString>();
         QTest::newRow("null") << QByteArray("null") << std::optional<QString>();
         QTest::newRow("number") << QByteArray("1") << std::optional<QString>();
@@ -186,6 +193,11 @@ private slots:
         QTest::newRow("any type") << QByteArray(
                                          R"({"read":null,"read_check":[1],"id":{},"b":false})")
                                   << u"read=null read_check=[1] id={} b=false"_s;
+        QTest::newRow("escaped keys")
+            << QByteArray(R"({"\u0069d":1,"re\u0061d":2,"r\u00e9ad":3})") << u"read=2 id=1"_s;
+        QTest::newRow("more members than a small object")
+            << QByteArray(R"({"a":0,"b":1,"c":2,"d":3,"e":4,"f":5,"id":6,"read":7,"x":8,"y":9})")
+            << u"read=7 id=6 b=1"_s;
         QTest::newRow("empty object") << QByteArray("{}") << u""_s;
     }
     void members() {
@@ -205,6 +217,13 @@ private slots:
             }
         }
         QCOMPARE(texts.join(u' '), found);
+        // A lookup of one member agrees with the pass over them all.
+        for (std::size_t index = 0; index < names.size(); ++index) {
+            QCOMPARE(JsonRead::optionalInteger(object, names[index]),
+                     members[index] && members[index]->isDouble()
+                         ? JsonRead::optionalInteger(QJsonValue(*members[index]))
+                         : std::nullopt);
+        }
     }
 
 private:
