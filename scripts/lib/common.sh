@@ -6,7 +6,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # Every Debian package the project needs to build, test and run its demo.
 PACKAGES=(
     cmake ninja-build clang-14 libclang-rt-14-dev lld-14
-    qt6-base-dev libsqlite3-dev
+    qt6-base-dev qt6-base-private-dev libsqlite3-dev
     nodejs
     qt6-httpserver-dev qt6-websockets-dev
     libsecret-1-dev gnome-keyring dbus-daemon dbus-bin libsecret-tools
