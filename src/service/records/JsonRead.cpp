@@ -46,14 +46,14 @@ std::optional<StoredString> storedString(const QCborContainerPrivate* container,
     return StoredString{bytes->byte(), bytes->len, form};
 }
 
-std::optional<StoredString> storedString(QJsonValueConstRef value) {
-    return storedString(QJsonPrivate::Value::container(value),
-                        QJsonPrivate::Value::indexHelper(value));
-}
-
-// The containing object's storage, whose elements alternate keys and values.
+// The storage of the object or array holding a member; an object's elements alternate keys and
+// values.
 const QCborContainerPrivate* storage(QJsonValueConstRef member) {
     return QJsonPrivate::Value::container(member);
+}
+
+std::optional<StoredString> storedString(QJsonValueConstRef value) {
+    return storedString(storage(value), QJsonPrivate::Value::indexHelper(value));
 }
 
 // Whether a key equals an ASCII name. Bytes that are not UTF-16 are compared as they are, which
