@@ -1,5 +1,6 @@
 #include "OrluneIcons.h"
 
+#include <QFile>
 #include <QFont>
 #include <QLatin1String>
 #include <array>
@@ -8,6 +9,21 @@ namespace {
 
 const QLatin1String installedFile(
     "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+
+// The installed file's bytes, mapped once and read by every thread: each paint makes its font from
+// them, with no read of the file into a buffer of its own, and the pages are the page cache's. The
+// file stays mapped for the life of the program (a font made from it may outlive any owner).
+// Empty when the file cannot be mapped.
+const QByteArray& installedFontBytes() {
+    static QFile* const file = new QFile(installedFile);
+    static const QByteArray bytes = [] {
+        const uchar* mapped =
+            file->open(QIODevice::ReadOnly) ? file->map(0, file->size()) : nullptr;
+        return mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file->size())
+                      : QByteArray();
+    }();
+    return bytes;
+}
 
 } // namespace
 
@@ -38,7 +54,7 @@ QRawFont font(qreal pixelSize) {
     // Made afresh for the calling thread and never kept: FreeType's state is per thread, and a
     // font kept from a render thread that has since ended (a window closed and released) would
     // point into freed memory.
-    QRawFont font(installedFile, pixelSize);
+    QRawFont font(installedFontBytes(), pixelSize);
     if (!font.isValid()) {
         font = QRawFont::fromFont(QFont(QStringLiteral("Material Icons")));
         font.setPixelSize(pixelSize);
