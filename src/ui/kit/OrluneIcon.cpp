@@ -11,24 +11,20 @@ OrluneIcon::OrluneIcon(QQuickItem* parent) : QQuickPaintedItem(parent) {
 }
 
 void OrluneIcon::paint(QPainter* painter) {
-    const QRawFont font = OrluneIcons::font(pixelSize_);
     const QString glyph = name_.isEmpty() ? glyph_ : OrluneIcons::named(name_);
-    if (!font.isValid() || glyph.isEmpty()) {
+    if (glyph.isEmpty()) {
         return;
     }
-    const QList<quint32> indexes = font.glyphIndexesForString(glyph);
-    if (indexes.isEmpty() || indexes.first() == 0) {
+    const OrluneIcons::Outline outline = OrluneIcons::outline(glyph, pixelSize_);
+    if (outline.path.isEmpty()) {
         return;
     }
     // The outline is relative to the glyph's baseline origin; centre the glyph's em box (its
     // advance by ascent plus descent) in the item, as text would place it.
-    const quint32 index = indexes.first();
-    const QPainterPath outline = font.pathForGlyph(index);
-    const qreal advance = font.advancesForGlyphIndexes(QList<quint32>{index}).first().x();
-    const QPointF offset((width() - advance) / 2,
-                         (height() - font.ascent() - font.descent()) / 2 + font.ascent());
+    const QPointF offset((width() - outline.advance) / 2,
+                         (height() - outline.ascent - outline.descent) / 2 + outline.ascent);
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(outline.translated(offset), color_);
+    painter->fillPath(outline.path.translated(offset), color_);
 }
 
 void OrluneIcon::setName(const QString& name) {

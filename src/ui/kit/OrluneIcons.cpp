@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QFont>
 #include <QLatin1String>
+#include <QMutex>
 #include <array>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -60,6 +63,31 @@ QRawFont font(qreal pixelSize) {
         font.setPixelSize(pixelSize);
     }
     return font;
+}
+
+Outline outline(const QString& glyph, qreal pixelSize) {
+    static QMutex mutex;
+    static std::map<std::pair<QString, qreal>, Outline> kept;
+    const std::pair<QString, qreal> key(glyph, pixelSize);
+    {
+        const QMutexLocker lock(&mutex);
+        if (const auto found = kept.find(key); found != kept.end()) {
+            return found->second;
+        }
+    }
+    Outline made;
+    const QRawFont raw = font(pixelSize);
+    const QList<quint32> indexes =
+        raw.isValid() ? raw.glyphIndexesForString(glyph) : QList<quint32>();
+    if (!indexes.isEmpty() && indexes.first() != 0) {
+        const quint32 index = indexes.first();
+        made.path = raw.pathForGlyph(index);
+        made.advance = raw.advancesForGlyphIndexes(QList<quint32>{index}).first().x();
+        made.ascent = raw.ascent();
+        made.descent = raw.descent();
+    }
+    const QMutexLocker lock(&mutex);
+    return kept.try_emplace(key, made).first->second;
 }
 
 } // namespace OrluneIcons

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QRawFont>
 #include <QString>
 
@@ -27,5 +28,19 @@ QString named(QStringView name);
 // "Material Icons" when the file is missing. Invalid when neither exists. Any thread (a render
 // thread paints the icons); the font belongs to the thread that asked for it.
 QRawFont font(qreal pixelSize);
+
+// A glyph of the icon font at a pixel size: its outline, with the origin on the baseline at the
+// glyph's left, and the advance, ascent and descent that place it as text would be placed.
+struct Outline {
+    QPainterPath path;
+    qreal advance = 0;
+    qreal ascent = 0;
+    qreal descent = 0;
+};
+
+// The outline of `glyph` at `pixelSize`; an empty path when the font or the glyph is missing.
+// Any thread. Each glyph and size is read from the font once and kept: an outline is plain data,
+// so icons that paint again (a hover, a reopened window) make no font at all.
+Outline outline(const QString& glyph, qreal pixelSize);
 
 } // namespace OrluneIcons

@@ -52,9 +52,31 @@ Rectangle {
             objectName: "spinnerHolder"; width: 20; height: 20
             OrluneSpinner { objectName: "spinner"; anchors.fill: parent }
         }
+        Row {
+            spacing: 10
+            OrluneIcon { objectName: "namedIcon"; name: "sun"; pixelSize: 24; color: "white" }
+            OrluneIcon { objectName: "glyphIcon"; glyph: "\ue145"; pixelSize: 24; color: "white" }
+            OrluneIcon { objectName: "unknownIcon"; name: "moon"; pixelSize: 24; color: "white" }
+        }
     }
 }
 )";
+
+// How many pixels of `area` in `image` are not black, and how many of those are mostly red.
+std::pair<int, int> litPixels(const QImage& image, const QRect& area) {
+    int lit = 0;
+    int red = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.value() > 40) {
+                ++lit;
+                red += colour.red() > 2 * std::max(colour.green(), colour.blue()) ? 1 : 0;
+            }
+        }
+    }
+    return {lit, red};
+}
 
 } // namespace
 
@@ -90,21 +112,52 @@ private slots:
     void cleanup() { closeScene(); }
 
     // A render thread may be the first to draw an icon and then end with its window; icons drawn
-    // afterwards, on another thread, still get a working font.
+    // afterwards, on another thread, still get a working font, and the outline the first thread
+    // kept is the font's.
     void iconFontOutlivesTheThreadThatAskedFirst() {
-        const auto outline = [] {
+        const QString sun = OrluneIcons::glyph(OrluneIcons::sun);
+        const auto fromFont = [&sun] {
             const QRawFont font = OrluneIcons::font(24);
-            const QList<quint32> glyphs =
-                font.glyphIndexesForString(OrluneIcons::glyph(OrluneIcons::sun));
+            const QList<quint32> glyphs = font.glyphIndexesForString(sun);
             return glyphs.isEmpty() ? QRectF() : font.pathForGlyph(glyphs.first()).boundingRect();
         };
         QRectF first;
-        std::unique_ptr<QThread> thread(QThread::create([&first, &outline] { first = outline(); }));
+        QRectF kept;
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            first = fromFont();
+            kept = OrluneIcons::outline(sun, 24).path.boundingRect();
+        }));
         thread->start();
         QVERIFY(thread->wait(10000));
         thread.reset();
         QVERIFY(!first.isEmpty());
-        QCOMPARE(outline(), first);
+        QCOMPARE(fromFont(), first);
+        QCOMPARE(kept, first);
+        QCOMPARE(OrluneIcons::outline(sun, 24).path.boundingRect(), first);
+        QVERIFY(OrluneIcons::outline(u"x"_s, 24).path.isEmpty());
+    }
+
+    // An icon draws its own glyph, given by name or as the glyph itself, and draws it again in a
+    // new colour; an unknown name draws nothing.
+    void iconsDrawTheirGlyph() {
+        const auto picture = [this](const char* name) {
+            QQuickItem* icon = item(QString::fromLatin1(name));
+            return view_->grabWindow().copy(
+                icon->mapRectToScene(icon->boundingRect()).toAlignedRect());
+        };
+        const auto litIn = [&picture](const char* name) {
+            const QImage image = picture(name);
+            return litPixels(image, image.rect());
+        };
+        for (const char* drawn : {"namedIcon", "glyphIcon"}) {
+            QVERIFY2(litIn(drawn).first > 20, drawn);
+            QCOMPARE(litIn(drawn).second, 0);
+        }
+        QVERIFY(picture("namedIcon") != picture("glyphIcon"));
+        QCOMPARE(litIn("unknownIcon").first, 0);
+
+        item(u"namedIcon"_s)->setProperty("color", QColor(Qt::red));
+        QTRY_VERIFY(litIn("namedIcon").second > 20);
     }
 
     void buttonsAnswerPointerAndKeys_data() {
