@@ -4,7 +4,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWidget>
 #include <QWindow>
 #include <algorithm>
 
@@ -42,32 +41,6 @@ void present(QWindow* window) {
     window->raise();
     if (WindowSystem::appPlacesWindows()) {
         window->requestActivate();
-    }
-}
-
-void present(QWidget* window) {
-    // A widget takes its size from its layout when first shown; placing it needs that size now.
-    if (!window->testAttribute(Qt::WA_Resized)) {
-        window->adjustSize();
-    }
-    // Made now, as the window above: a top-level widget's native window is its QWindow.
-    window->winId();
-    if (const QScreen* screen = window->screen()) {
-        const QRect outer = window->frameGeometry();
-        const QRect inner = window->geometry();
-        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
-        if (const std::optional<QPoint> at =
-                framePosition(QGuiApplication::platformName(), screen->availableGeometry(), frame,
-                              window->size())) {
-            // A window's position is that of its frame.
-            window->move(*at);
-        }
-    }
-    window->show();
-    window->raise();
-    if (WindowSystem::appPlacesWindows()) {
-        window->activateWindow();
     }
 }
 

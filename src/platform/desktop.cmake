@@ -11,6 +11,7 @@ add_library(orlune_platform_desktop STATIC
     ${CMAKE_CURRENT_LIST_DIR}/TrayPresence.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TrayStatusItem.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowPresenter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WindowPresenterWidgets.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowSystem.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Workspace.cpp
 )
