@@ -2,13 +2,13 @@
 #include "FirstFrame.h"
 #include "ThreadWindowController.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     ThreadWindowController controller([] {}, [](const QString&, auto) {});
     controller.presentThread();
     FirstFrame::reportOn(controller.window());
-    return QApplication::exec();
+    return QGuiApplication::exec();
 }
