@@ -1,5 +1,7 @@
 #include "WindowRelease.h"
 
+#include "BackgroundJobs.h"
+#include "LibraryPages.h"
 #include "ScreenClock.h"
 
 #include <QFont>
@@ -39,6 +41,15 @@ void WindowRelease::visibilityChanged(bool visible) {
 
 namespace {
 
+// What only the windows run or read: Qt Quick and QML with their plugins, the windows' own module,
+// and the fonts their text was drawn in (the tray menu reads its own again when it next opens).
+bool windowsOnly(const QByteArray& path) {
+    const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+    return name.startsWith("libQt6Quick") || name.startsWith("libQt6Qml") ||
+           name.startsWith("orlune-windows") || path.contains("/qt6/qml/") ||
+           path.contains("/fonts/");
+}
+
 bool quickWindowVisible() {
     const QWindowList windows = QGuiApplication::topLevelWindows();
     return std::any_of(windows.begin(), windows.end(), [](const QWindow* window) {
@@ -57,6 +68,11 @@ void WindowRelease::trimHeapSoon() {
             // still on screen, such as the tray menu's, holds its engines and keeps them;
             // anything else loads them again when it next draws.
             QFont::cleanup();
+            // The code and constants those ran, read again from their files on the next open.
+            BackgroundJobs::pool().start([] {
+                BackgroundJobs::lowerPriority(BackgroundJobs::Priority::utility);
+                LibraryPages::pageOut(windowsOnly);
+            });
         }
 #if defined(__GLIBC__)
         malloc_trim(0);

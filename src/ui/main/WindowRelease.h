@@ -9,7 +9,8 @@
 // Gives back what a closed window holds. Once the watched window has stayed hidden for `grace`,
 // `release` runs (it destroys the window, and with it the scene graph, its render context and the
 // QML engine); when no Qt Quick window is left visible, the font engines and their glyphs go too,
-// and the heap's free pages go back to the system. A window shown again within the grace period
+// the pages read from Qt Quick's libraries and the fonts' files are handed back (LibraryPages), and
+// the heap's free pages go back to the system. A window shown again within the grace period
 // keeps everything, so a quick reopen stays cheap. Timed on ScreenClock::current().
 // GUI thread only.
 class WindowRelease : public QObject {
@@ -23,9 +24,9 @@ public:
     // Watches `window` from now on; a window made after a release is watched afresh.
     void watch(QWindow* window);
 
-    // After the deletions the event loop still has queued: drops the GUI thread's font cache
-    // unless a Qt Quick window is visible, then returns free heap pages to the system
-    // (malloc_trim).
+    // After the deletions the event loop still has queued: unless a Qt Quick window is visible,
+    // drops the GUI thread's font cache and, on the app's pool, pages out what only the windows
+    // use; then returns free heap pages to the system (malloc_trim).
     static void trimHeapSoon();
 
 private:
