@@ -62,12 +62,12 @@ Rectangle {
 }
 )";
 
-// How many pixels of `area` in `image` are not black, and how many of those are mostly red.
-std::pair<int, int> litPixels(const QImage& image, const QRect& area) {
+// How many pixels of `image` are not black, and how many of those are mostly red.
+std::pair<int, int> litPixels(const QImage& image) {
     int lit = 0;
     int red = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
             const QColor colour = image.pixelColor(x, y);
             if (colour.value() > 40) {
                 ++lit;
@@ -145,10 +145,7 @@ private slots:
             return view_->grabWindow().copy(
                 icon->mapRectToScene(icon->boundingRect()).toAlignedRect());
         };
-        const auto litIn = [&picture](const char* name) {
-            const QImage image = picture(name);
-            return litPixels(image, image.rect());
-        };
+        const auto litIn = [&picture](const char* name) { return litPixels(picture(name)); };
         for (const char* drawn : {"namedIcon", "glyphIcon"}) {
             QVERIFY2(litIn(drawn).first > 20, drawn);
             QCOMPARE(litIn(drawn).second, 0);
